@@ -1,0 +1,7 @@
+#include "platform/posix/command_interpreter.h"
+
+namespace torvik::platform {
+
+int PosixCommandInterpreter::runInteractive() { return 0; }
+
+}  // namespace torvik::platform

@@ -1,0 +1,13 @@
+// The command interpreter on POSIX: $COMSPEC, else $SHELL, else /bin/sh.
+#pragma once
+
+#include "platform/command_interpreter.h"
+
+namespace torvik::platform {
+
+class PosixCommandInterpreter : public CommandInterpreter {
+ public:
+  int runInteractive() override;
+};
+
+}  // namespace torvik::platform

@@ -1,0 +1,56 @@
+// The file service on POSIX: native paths, errno mapped to the run-time error codes and
+// to the DOS extended error numbers.
+#pragma once
+
+#include <map>
+
+#include "platform/files.h"
+
+namespace torvik::platform {
+
+class PosixFiles : public Files {
+ public:
+  ~PosixFiles() override;
+  int open(const std::string& path, OpenMode mode, FileHandle& handle) override;
+  int close(FileHandle handle) override;
+  int closeAll() override;
+  int readAt(FileHandle handle, std::int64_t offset, void* buffer, std::size_t n,
+             std::size_t& got) override;
+  int writeAt(FileHandle handle, std::int64_t offset, const void* data, std::size_t n) override;
+  int size(FileHandle handle, std::int64_t& bytes) override;
+  int truncate(FileHandle handle, std::int64_t bytes) override;
+  int sync(FileHandle handle) override;
+  int readFile(const std::string& path, std::string& bytes) override;
+  int replaceFile(const std::string& path, const std::string& bytes) override;
+  bool exists(const std::string& path) override;
+  bool isDirectory(const std::string& path) override;
+  bool isWritableDirectory(const std::string& directory) override;
+  int makeDirectories(const std::string& directory) override;
+  int remove(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int readDirectory(const std::string& pattern, int attributeMask,
+                    std::vector<DirectoryEntry>& entries, int maxEntries) override;
+  std::string programPath() override;
+  std::string currentDirectory() override;
+  std::string environment(const std::string& name) override;
+  LastError lastError() const override { return last_; }
+  void setLastError(const LastError& error) override { last_ = error; }
+
+ private:
+  int fail(int err);  // records errno err, returns its run-time code
+  std::map<FileHandle, int> open_;  // handle -> descriptor
+  FileHandle nextHandle_ = 1;
+  LastError last_;
+};
+
+// errno -> run-time error code (53 file not found, 61 disk full, ...).
+int runtimeCodeForErrno(int err);
+// errno -> DOS extended error number (2 file not found, 5 access denied, ...).
+int dosCodeForErrno(int err);
+// True for a valid DOS 8.3 name (1-8 name characters, optional 1-3 extension, no
+// blanks or other characters DOS refuses).
+bool isDosName(const std::string& name);
+// DOS wildcard match ("*.KTL", "A?.*"), case-insensitive.
+bool matchesDosPattern(const std::string& pattern, const std::string& name);
+
+}  // namespace torvik::platform

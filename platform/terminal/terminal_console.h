@@ -1,0 +1,32 @@
+// The console on a real terminal: /dev/tty in raw mode on the alternate screen, the
+// diffing CP437 -> UTF-8 renderer, and the input decoder.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+
+namespace torvik::platform {
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole();
+  ~TerminalConsole() override;
+  // Opens /dev/tty. False (with a reason) when there is no controlling terminal.
+  bool open(std::string& reason);
+
+  bool start() override;
+  void stop() override;
+  bool pollEvent(InputEvent& event) override;
+  void waitForInput() override;
+  void present() override;
+  void beep() override;
+  bool isMonochrome() const override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace torvik::platform

@@ -1,0 +1,105 @@
+// The SL file format and the in-memory item table: the one place that knows the
+// 128-byte record layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace torvik::slfile {
+
+constexpr int kRecordSize = 128;
+constexpr int kHeaderRecords = 4;
+constexpr int kMaxRecords = 32767;  // the record count is a signed 16-bit value
+constexpr int kFirstItemIndex = 4;
+
+using Record = std::array<std::uint8_t, kRecordSize>;
+
+// A fixed-width text field of a record.
+struct Field {
+  int offset;
+  int width;
+};
+
+// Item record fields.
+namespace ItemField {
+constexpr Field itemNumber{0, 4};
+constexpr Field nsn{4, 13};
+constexpr Field nomenclature{17, 25};
+constexpr Field unitOfIssue{42, 2};
+constexpr Field quantity{44, 3};
+constexpr Field partNumber{47, 13};
+constexpr Field remark{63, 6};
+}  // namespace ItemField
+
+// Header fields, with the table entry (0-3) that holds each.
+struct HeaderField {
+  int entry;
+  Field field;
+};
+namespace Header {
+constexpr HeaderField title{1, {17, 25}};
+constexpr HeaderField date{1, {70, 6}};
+constexpr HeaderField kitNsn{2, {4, 13}};
+constexpr HeaderField slNumber{2, {17, 25}};
+constexpr HeaderField tamNumber{2, {70, 6}};
+constexpr HeaderField idNumber{3, {70, 6}};
+// 16-bit words.
+constexpr int autoNumberedEntry = 0, autoNumberedOffset = 80;
+constexpr int reservedEntry = 0, reservedOffset = 84;
+constexpr int savedTopEntry = 1, savedTopOffset = 84;
+constexpr int savedCursorRowEntry = 2, savedCursorRowOffset = 84;
+}  // namespace Header
+
+extern const char kNoteMarker[];     // ">>> NOTE >>> "
+extern const char kCommentMarker[];  // "COMMENT      "
+
+// The raw bytes of a field.
+std::string getField(const Record& record, Field field);
+// Writes text blank-padded (or cut) to the field width.
+void setField(Record& record, Field field, const std::string& text);
+// Every byte <= blank (blank- or zero-filled).
+bool isEmpty(const Record& record, Field field);
+// Every byte is a blank.
+bool equalsBlanks(const Record& record, Field field);
+bool isNoteLine(const Record& record);
+bool isCommentLine(const Record& record);
+std::int16_t getWord(const Record& record, int offset);
+void setWord(Record& record, int offset, std::int16_t value);
+
+// The item table of the open SL file: entries 0..N, entry N the new-item slot.
+// N is console::shared.recordCount.
+extern std::vector<Record> ItemTable;
+// The autonumber flag of the open file.
+extern std::int16_t autoNumberFlag;
+// The list view position written with the file.
+extern std::int16_t viewTopIndex;
+extern std::int16_t viewCursorRow;
+// The item editor's current item (a table index).
+extern std::int16_t currentItemIndex;
+
+// dataPath + currentFileName.
+std::string currentFullName();
+
+// Loads the current file into the table (with the "Please Wait" notice when showWait).
+// False when the file is refused (too short or too long: a message naming it was shown);
+// other failures go through the run-time error handler.
+bool loadSlFile(bool showWait);
+// Writes entries 0..N-1 to fullName (replacing it atomically) with the header words.
+// Returns 0 or the run-time error code; on failure the old file is untouched.
+int writeSlFile(const std::string& fullName);
+// Rewrites records 2 and 3 of the current file in place with the view position.
+void writeViewPosition(std::int16_t topIndex, std::int16_t cursorRow);
+// Creates fullName as four zero-filled header records.
+void createSlFile(const std::string& fullName);
+// Opens the current file again and takes N from its size. Returns 0 or an error code.
+int reopenCurrentFile();
+// Closes the current file (if open).
+void closeCurrentFile();
+
+// Table primitives.
+void insertBlank(int index);  // 4 <= index <= N
+void removeEntry(int index);  // 4 <= index <= N-1
+
+}  // namespace torvik::slfile

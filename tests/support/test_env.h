@@ -1,0 +1,43 @@
+// Test set-up: the headless console and the real file service over a temporary
+// directory, installed as the platform services, with the console initialised.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless/headless_console.h"
+#include "platform/posix/posix_files.h"
+
+namespace torvik::testing {
+
+// A fresh temporary directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }  // ends with "/"
+  std::string file(const std::string& name) const { return path_ + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  platform::HeadlessConsole con;
+  platform::PosixFiles files;
+  TempDir dir;
+};
+
+// Reads a whole file (test side, no platform service).
+std::string readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace torvik::testing
