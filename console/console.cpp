@@ -85,6 +85,7 @@ bool InitConsole(ConsoleRecord& master) {
   st.areas.clear();
   st.reserveUsed = 0;
   st.singleSlot = -1;
+  st.lastKeyCtrl = false;
   bool mono = platform::console().isMonochrome();
   master = ConsoleRecord{};
   master.videoSegment = static_cast<std::int16_t>(mono ? 0xB000 : 0xB800);
@@ -133,7 +134,10 @@ bool InitConsole(ConsoleRecord& master) {
   return true;
 }
 
-void ReleaseConsole() { HideMouse(); }
+void ReleaseConsole() {
+  HideMouse();
+  platform::console().stop();
+}
 
 void SetScreenColour(int foreground, int background) {
   state().screenColour = ((background & 0x0F) << 4) | (foreground & 0x0F);
@@ -278,6 +282,7 @@ void ScrollScreenArea(int top, int left, int bottom, int right, int lines, int d
   bottom = std::min(bottom, kScreenRows);
   right = std::min(right, kScreenColumns);
   if (top > bottom || left > right || lines <= 0) return;
+  if (direction != 1 && direction != 2) return;
   const Cell blank{' ', static_cast<std::uint8_t>(InputFieldColour)};
   const int height = bottom - top + 1;
   for (int k = 0; k < height; ++k) {
@@ -289,6 +294,7 @@ void ScrollScreenArea(int top, int left, int bottom, int right, int lines, int d
 }
 
 void SetAreaColour(const ConsoleRecord& r) {
+  if (r.areaColour == 0) return;  // attribute 0 keeps what the cells have
   for (int row = r.top; row <= r.bottom; ++row)
     for (int c = r.left; c <= r.right; ++c) paint(row, c, r.areaColour);
 }
@@ -313,24 +319,26 @@ void ReadInput(ConsoleRecord& record, std::string& keyText) {
   platform::InputEvent e;
   if (platform::console().pollEvent(e)) {
     if (e.isMouse) {
-      record.leftButton = e.leftButton ? 1 : 0;
-      record.rightButton = e.rightButton ? 1 : 0;
-      record.scanCode = static_cast<std::int16_t>(e.mouseColumn);
-      record.charCode = static_cast<std::int16_t>(e.mouseRow);
+      if (e.leftButton || e.rightButton) {
+        record.leftButton = e.leftButton ? 1 : 0;
+        record.rightButton = e.rightButton ? 1 : 0;
+        record.scanCode = static_cast<std::int16_t>(e.mouseColumn);
+        record.charCode = static_cast<std::int16_t>(e.mouseRow);
+      }
     } else {
       record.scanCode = static_cast<std::int16_t>(e.scanCode);
       record.charCode = static_cast<std::int16_t>(e.charCode == 0xE0 ? 0 : e.charCode);
       record.shiftState = static_cast<std::int16_t>(e.shiftState & 0x0F);
-      keyText = e.keyText;
-      if (record.scanCode == 0 && record.charCode == 0) {
-        record.scanCode = 70;  // Ctrl-Break
-        keyText = std::string(1, '\0') + static_cast<char>(70);
-      }
+      if (record.scanCode == 0 && record.charCode == 0) record.scanCode = 70;  // Ctrl-Break
       if (record.scanCode == 224 && record.charCode == 13) record.scanCode = 28;
-      if (record.charCode == 0 && record.scanCode >= 120 && record.scanCode <= 129) {
+      if (record.charCode == 0 && record.scanCode >= 120 && record.scanCode <= 129)
         record.scanCode = static_cast<std::int16_t>(record.scanCode - 118);
+      // The key text always agrees with the codes reported: NUL + scan code for an
+      // extended key, the character otherwise.
+      if (record.charCode == 0)
         keyText = std::string(1, '\0') + static_cast<char>(record.scanCode);
-      }
+      else
+        keyText = std::string(1, static_cast<char>(record.charCode));
       state().lastKeyCtrl = (record.shiftState & platform::kCtrl) != 0;
     }
   }
@@ -365,6 +373,7 @@ int ReadDirectory(const std::string& pattern, int attributeMask,
   int n = platform::files().readDirectory(pattern, attributeMask, found,
                                           static_cast<int>(buffer.size()));
   if (n < 0) return -1;
+  n = std::min({n, static_cast<int>(found.size()), static_cast<int>(buffer.size())});
   for (int i = 0; i < n; ++i) buffer[i] = found[i];
   return n;
 }

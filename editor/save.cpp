@@ -1,7 +1,207 @@
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/field_editor.h"
+#include "console/prompt_box.h"
+#include "console/run_time_error.h"
+#include "console/shared_state.h"
 #include "editor/editor.h"
+#include "platform/files.h"
+#include "platform/services.h"
+#include "slfile/item_table.h"
 
 namespace torvik::editor {
+namespace {
 
-void saveSlFile(SaveMode) {}
+const char kBadName[] = "BAD FILE NAME AND/OR PATH OR DRIVE ERROR";
+const char kPressAnyKey[] = "Press Any Key.";
+const char kYesNo[] = "<Y> = Yes   <N> = No";
+constexpr int kDiskFull = 61;
+constexpr int kEsc = 27;
+
+// The failures that send the user back to the name question: bad file name or number,
+// file not found, device unavailable, drive not ready, access refused, path not found.
+bool isBadNameCode(int code) {
+  switch (code) {
+    case 52: case 53: case 64: case 68: case 70: case 71: case 75: case 76:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The file list shows only names DOS could hold, so a name outside that form would be
+// saved where the user can never open it again.
+bool isDosNameChar(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool isDosFileName(const std::string& name) {
+  const auto dot = name.find('.');
+  const std::string base = name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string::npos && ext.empty()) return false;
+  for (unsigned char c : base + ext)
+    if (!isDosNameChar(c)) return false;
+  return true;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string directoryPart(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string fileNamePart(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name without a directory belongs in the data path; only the file-name part is put
+// into capitals and given the KTL extension (a "." in a directory is not an extension).
+std::string saveAsTarget(const std::string& typed, const std::string& dataPath) {
+  const bool hasDirectory = typed.find('/') != std::string::npos;
+  const std::string directory = hasDirectory ? directoryPart(typed) : dataPath;
+  std::string name = hasDirectory ? fileNamePart(typed) : typed;
+  const auto dot = name.find('.');
+  if (dot != std::string::npos && dot >= 1)
+    name = upper(name.substr(0, dot + 1)) + "KTL";
+  else
+    name = upper(name) + ".KTL";
+  return directory + name;
+}
+
+// Checks that can be made before anything is written.
+bool isUsableTarget(const std::string& target) {
+  auto& files = platform::files();
+  if (!isDosFileName(fileNamePart(target))) return false;
+  std::string directory = directoryPart(target);
+  if (directory.empty()) directory = "./";
+  if (!files.isDirectory(directory) || !files.isWritableDirectory(directory)) return false;
+  return !files.isDirectory(target);
+}
+
+// An existing file is replaced by a rename, which a read-only file would not stop;
+// it must refuse as it would refuse being removed.
+int checkReplaceable(const std::string& target) {
+  auto& files = platform::files();
+  platform::FileHandle handle = 0;
+  const int code = files.open(target, platform::OpenMode::ReadWrite, handle);
+  if (code == 0) files.close(handle);
+  return code;
+}
+
+// The name question. False when it was left with Esc.
+bool askTargetName(const std::string& full, std::string& target) {
+  using namespace console;
+  SaveScreenArea(5, 10, 15, 70);
+  PromptLayout = DefaultPromptLayout;
+  PromptLayout.topRow = 5;
+  PromptLayout.bottomRow = 7;
+  PromptLayout.line1Offset = 1;
+  PromptLayout.shadowPosition = 0;
+  int result = NoWait;
+  PromptBox("SAVE AS", "", "", result);
+  PromptLayout = DefaultPromptLayout;
+  DrawBox(10, 10, 12, 70, 6, 0x34, 0);
+  SetCursor(11, 12);
+  FirstKeyReplaces = 2;
+  std::string text = full;
+  int exitCode = 0;
+  EditField(text, 56, FieldKind::FreeText, ":1:", exitCode);
+  if (exitCode == 1) {
+    RestoreScreenArea();
+    return false;
+  }
+  target = text == full ? full : saveAsTarget(text, shared.dataPath);
+  RestoreScreenArea();
+  return true;
+}
+
+enum class Outcome { Written, NotWritten, BadName };
+
+// From the existence test to the written file, with the disk-full retries.
+Outcome writeTarget(const std::string& target, bool saveAs) {
+  using namespace console;
+  if (!isUsableTarget(target)) return Outcome::BadName;
+  for (;;) {
+    int code = 0;
+    if (platform::files().exists(target)) {
+      if (saveAs) {
+        const int answer = AskQuestion("File " + fileNamePart(target) + " Exists. Overwrite?",
+                                       kYesNo, "YyNn");
+        if (answer != 'Y' && answer != 'y') return Outcome::NotWritten;
+      }
+      code = checkReplaceable(target);
+    }
+    for (;;) {
+      if (code == 0) {
+        SaveScreenArea(7, 10, 15, 70);
+        ShowNotice("Saving File.", "Please Wait.");
+        code = slfile::writeSlFile(target);
+        if (code == 0) {
+          pendingChanges = false;
+          RestoreScreenArea();
+          return Outcome::Written;
+        }
+        if (code == kDiskFull) {
+          const int answer = AskQuestion("Not Enough Space On Disk To Hold File.",
+                                         "<R> = Retry   <Esc> = Abourt Save", "Rr");
+          RestoreScreenArea();
+          if (answer == kEsc) return Outcome::NotWritten;
+          break;  // back to the existence test
+        }
+        RestoreScreenArea();
+      }
+      if (isBadNameCode(code)) return Outcome::BadName;
+      // The general handler returns for Retry: the write runs again.
+      RaiseRunTimeError(code);
+      code = 0;
+    }
+  }
+}
+
+// The current file is open for the editor again. N is taken from it only after the
+// table was written into it; otherwise the table is not the file's and N stays.
+void reopenCurrentFile(bool takeRecordCount, std::int16_t recordCount) {
+  const int code = slfile::reopenCurrentFile();
+  if (!takeRecordCount || code != 0) console::shared.recordCount = recordCount;
+}
+
+}  // namespace
+
+void saveSlFile(SaveMode mode) {
+  const std::string full = slfile::currentFullName();
+  std::string target = full;
+  bool saveAs = mode == SaveMode::SaveAs;
+  const std::int16_t recordCount = console::shared.recordCount;
+  bool closed = false;
+  for (;;) {
+    if (saveAs) {
+      target = full;
+      if (!askTargetName(full, target)) break;
+    }
+    slfile::closeCurrentFile();
+    closed = true;
+    const Outcome outcome = writeTarget(target, saveAs);
+    if (outcome == Outcome::Written) {
+      reopenCurrentFile(target == full, recordCount);
+      return;
+    }
+    if (outcome == Outcome::NotWritten) break;
+    console::ShowMessage(kBadName, kPressAnyKey);
+    saveAs = true;
+  }
+  if (closed) reopenCurrentFile(false, recordCount);
+}
 
 }  // namespace torvik::editor

@@ -1,28 +1,656 @@
 #include "platform/posix/posix_files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
 namespace torvik::platform {
 
-PosixFiles::~PosixFiles() = default;
-int PosixFiles::open(const std::string&, OpenMode, FileHandle&) { return 53; }
-int PosixFiles::close(FileHandle) { return 0; }
-int PosixFiles::closeAll() { return 0; }
-int PosixFiles::readAt(FileHandle, std::int64_t, void*, std::size_t, std::size_t& got) { got = 0; return 0; }
-int PosixFiles::writeAt(FileHandle, std::int64_t, const void*, std::size_t) { return 0; }
-int PosixFiles::size(FileHandle, std::int64_t& b) { b = 0; return 0; }
-int PosixFiles::truncate(FileHandle, std::int64_t) { return 0; }
-int PosixFiles::sync(FileHandle) { return 0; }
-int PosixFiles::readFile(const std::string&, std::string&) { return 53; }
-int PosixFiles::replaceFile(const std::string&, const std::string&) { return 0; }
-bool PosixFiles::exists(const std::string&) { return false; }
-bool PosixFiles::isDirectory(const std::string&) { return false; }
-bool PosixFiles::isWritableDirectory(const std::string&) { return false; }
-int PosixFiles::makeDirectories(const std::string&) { return 0; }
-int PosixFiles::remove(const std::string&) { return 0; }
-int PosixFiles::rename(const std::string&, const std::string&) { return 0; }
-int PosixFiles::readDirectory(const std::string&, int, std::vector<DirectoryEntry>&, int) { return -1; }
-std::string PosixFiles::programPath() { return {}; }
-std::string PosixFiles::currentDirectory() { return {}; }
-std::string PosixFiles::environment(const std::string&) { return {}; }
-int PosixFiles::fail(int) { return 0; }
+namespace {
+
+// Run-time codes and DOS extended error numbers used below.
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kOutOfMemory = 7;
+constexpr int kDeviceTimeout = 24;
+constexpr int kBadFileNumber = 52;
+constexpr int kFileNotFound = 53;
+constexpr int kDeviceIoError = 57;
+constexpr int kFileAlreadyExists = 58;
+constexpr int kDiskFull = 61;
+constexpr int kBadFilename = 64;
+constexpr int kTooManyFiles = 67;
+constexpr int kDeviceUnavailable = 68;
+constexpr int kPermissionDenied = 70;
+constexpr int kDiskNotReady = 71;
+constexpr int kDiskMediaError = 72;
+constexpr int kCannotRenameAcrossDisks = 74;
+constexpr int kPathFileAccessError = 75;
+constexpr int kPathNotFound = 76;
+
+constexpr int kDosInvalidFunction = 1;
+constexpr int kDosFileNotFound = 2;
+constexpr int kDosPathNotFound = 3;
+constexpr int kDosTooManyFiles = 4;
+constexpr int kDosAccessDenied = 5;
+constexpr int kDosInvalidHandle = 6;
+constexpr int kDosInsufficientMemory = 8;
+constexpr int kDosInvalidEnvironment = 10;
+constexpr int kDosInvalidFormat = 11;
+constexpr int kDosNotSameDevice = 17;
+constexpr int kDosWriteProtected = 19;
+constexpr int kDosNotReady = 21;
+constexpr int kDosDataError = 23;
+constexpr int kDosWriteFault = 29;
+constexpr int kDosGeneralFailure = 31;
+constexpr int kDosSharingViolation = 32;
+constexpr int kDosLockViolation = 33;
+constexpr int kDosFileExists = 80;
+constexpr int kDosInvalidParameter = 87;
+
+constexpr int kAttrReadOnly = 0x01;
+constexpr int kAttrDirectory = 0x10;
+constexpr int kAttrArchive = 0x20;
+
+// The directory part of a path, with its final "/"; empty for a bare name.
+std::string directoryPart(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string namePart(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A directory part as a path the system calls accept.
+std::string openableDirectory(const std::string& directory) {
+  return directory.empty() ? std::string(".") : directory;
+}
+
+bool statIsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int closeDescriptor(int fd) {
+  // Linux releases the descriptor even when close is interrupted: never retry.
+  if (::close(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+int writeAll(int fd, std::int64_t offset, const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t put = ::pwrite(fd, data, n, static_cast<off_t>(offset));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (put == 0) return ENOSPC;
+    data += put;
+    offset += put;
+    n -= static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+// A name no other process is using, made from random letters; the caller creates it
+// with O_EXCL and tries again on EEXIST.
+std::string randomSuffix() {
+  static std::mt19937_64 generator{std::random_device{}() ^
+                                   (static_cast<std::uint64_t>(::getpid()) << 32)};
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string s(6, 'X');
+  for (char& c : s) c = letters[generator() % (sizeof letters - 1)];
+  return s;
+}
+
+// Opens a new hidden temporary beside the target; fd and name receive it.
+int createTemporary(const std::string& directory, const std::string& base, mode_t mode,
+                    int& fd, std::string& name) {
+  // Keep the temporary's name within NAME_MAX even for a long target name.
+  std::string stem = "." + base.substr(0, 200) + ".tmp-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = directory + stem + randomSuffix();
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST && errno != EINTR) return errno;
+  }
+  return EEXIST;
+}
+
+void syncDirectory(const std::string& directory) {
+  int fd = ::open(openableDirectory(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // The rename has happened: a failing directory flush cannot undo it, so it is not
+  // reported as a failed save.
+  while (::fsync(fd) != 0 && errno == EINTR) {
+  }
+  closeDescriptor(fd);
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isDosNameChar(unsigned char c) {
+  if (c <= 0x20 || c >= 0x7F) return false;
+  switch (c) {
+    case '"': case '*': case '+': case ',': case '.': case '/': case ':': case ';':
+    case '<': case '=': case '>': case '?': case '[': case '\\': case ']': case '|':
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The 11-character form of a directory slot ("NAME    EXT"), with "*" expanded to "?"s
+// as DOS expands a search pattern. False when a part is too long for its field.
+bool slotForm(const std::string& text, bool truncate, std::string& slot) {
+  slot.assign(11, ' ');
+  std::size_t dot = text.find('.');
+  std::string name = text.substr(0, dot);
+  std::string ext = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+  auto fill = [&](const std::string& part, std::size_t at, std::size_t width) {
+    std::size_t i = 0;
+    for (; i < part.size() && i < width; ++i) {
+      if (part[i] == '*') {
+        for (std::size_t j = i; j < width; ++j) slot[at + j] = '?';
+        return true;
+      }
+      slot[at + i] = upper(part[i]);
+    }
+    return truncate || i == part.size();
+  };
+  return fill(name, 0, 8) && fill(ext, 8, 3);
+}
+
+void packDosTime(std::time_t when, std::uint16_t& dosTime, std::uint16_t& dosDate) {
+  std::tm t{};
+  if (::localtime_r(&when, &t) == nullptr || t.tm_year < 80) {
+    dosTime = 0;
+    dosDate = (1 << 5) | 1;  // 1 January 1980, the earliest the fields can hold
+    return;
+  }
+  if (t.tm_year > 80 + 127) {
+    dosTime = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
+    dosDate = static_cast<std::uint16_t>((127 << 9) | (12 << 5) | 31);
+    return;
+  }
+  dosTime = static_cast<std::uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+  dosDate = static_cast<std::uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) |
+                                       t.tm_mday);
+}
+
+}  // namespace
+
+int runtimeCodeForErrno(int err) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return kFileNotFound;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EBUSY:
+      return kPermissionDenied;
+    case ENOSPC: case EDQUOT: case EFBIG: return kDiskFull;
+    case EIO: return kDeviceIoError;
+    case EMFILE: case ENFILE: return kTooManyFiles;
+    case ENAMETOOLONG: return kBadFilename;
+    case EEXIST: return kFileAlreadyExists;
+    case EISDIR: case ENOTDIR: case ELOOP: case ENOTEMPTY: case ENOEXEC:
+      return kPathFileAccessError;
+    case EBADF: return kBadFileNumber;
+    case EINVAL: return kIllegalFunctionCall;
+    case EXDEV: return kCannotRenameAcrossDisks;
+    case ENOMEM: case EAGAIN: return kOutOfMemory;
+    case ENXIO: case ENODEV: return kDeviceUnavailable;
+    case ENOMEDIUM: return kDiskNotReady;
+    case EMEDIUMTYPE: return kDiskMediaError;
+    case ETIMEDOUT: return kDeviceTimeout;
+    default: return kDeviceIoError;
+  }
+}
+
+int dosCodeForErrno(int err) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return kDosFileNotFound;
+    case ENOTDIR: case ELOOP: case ENAMETOOLONG: return kDosPathNotFound;
+    case EMFILE: case ENFILE: return kDosTooManyFiles;
+    case EACCES: case EPERM: case EISDIR: case ENOTEMPTY: return kDosAccessDenied;
+    case EBADF: return kDosInvalidHandle;
+    case ENOMEM: case EAGAIN: return kDosInsufficientMemory;
+    case E2BIG: return kDosInvalidEnvironment;
+    case ENOEXEC: return kDosInvalidFormat;
+    case EXDEV: return kDosNotSameDevice;
+    case EROFS: return kDosWriteProtected;
+    case ENXIO: case ENODEV: case ENOMEDIUM: case ETIMEDOUT: return kDosNotReady;
+    case EMEDIUMTYPE: return kDosDataError;
+    case ENOSPC: case EDQUOT: case EFBIG: return kDosWriteFault;
+    case EIO: return kDosGeneralFailure;
+    case ETXTBSY: case EBUSY: return kDosSharingViolation;
+    case ENOLCK: return kDosLockViolation;
+    case EEXIST: return kDosFileExists;
+    case EINVAL: return kDosInvalidParameter;
+    case ENOSYS: case ENOTSUP: return kDosInvalidFunction;
+    default: return kDosGeneralFailure;
+  }
+}
+
+bool isDosName(const std::string& name) {
+  std::size_t dot = name.find('.');
+  std::size_t nameLength = dot == std::string::npos ? name.size() : dot;
+  if (nameLength < 1 || nameLength > 8) return false;
+  if (dot != std::string::npos) {
+    std::size_t extLength = name.size() - dot - 1;
+    if (extLength < 1 || extLength > 3) return false;
+  }
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i == dot) continue;
+    if (!isDosNameChar(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
+
+bool matchesDosPattern(const std::string& pattern, const std::string& name) {
+  std::string want;
+  std::string have;
+  if (pattern.empty() || !slotForm(pattern, true, want) || !slotForm(name, false, have)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (want[i] != '?' && want[i] != have[i]) return false;
+  }
+  return true;
+}
+
+PosixFiles::~PosixFiles() { closeAll(); }
+
+int PosixFiles::fail(int err) {
+  last_.runtimeCode = runtimeCodeForErrno(err);
+  last_.dosCode = dosCodeForErrno(err);
+  last_.sysErrno = err;
+  return last_.runtimeCode;
+}
+
+int PosixFiles::failPath(int err, const std::string& path) {
+  if (err == ENOENT && !statIsDirectory(openableDirectory(directoryPart(path)))) {
+    last_.runtimeCode = kPathNotFound;
+    last_.dosCode = kDosPathNotFound;
+    last_.sysErrno = err;
+    return last_.runtimeCode;
+  }
+  return fail(err);
+}
+
+int PosixFiles::descriptor(FileHandle handle) const {
+  auto it = open_.find(handle);
+  return it == open_.end() ? -1 : it->second;
+}
+
+int PosixFiles::open(const std::string& path, OpenMode mode, FileHandle& handle) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::Read: flags |= O_RDONLY; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR; break;
+    case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+  }
+  // O_NONBLOCK keeps a FIFO given as a file name from hanging the program at open.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return failPath(errno, path);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    closeDescriptor(fd);
+    return fail(err);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  while (open_.count(nextHandle_) != 0 || nextHandle_ <= 0) {
+    nextHandle_ = nextHandle_ <= 0 ? 1 : nextHandle_ + 1;
+  }
+  handle = nextHandle_++;
+  open_[handle] = fd;
+  return 0;
+}
+
+int PosixFiles::close(FileHandle handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return fail(EBADF);
+  int fd = it->second;
+  open_.erase(it);
+  int err = closeDescriptor(fd);
+  return err != 0 ? fail(err) : 0;
+}
+
+int PosixFiles::closeAll() {
+  int first = 0;
+  for (auto& [handle, fd] : open_) {
+    int err = closeDescriptor(fd);
+    if (err != 0 && first == 0) first = fail(err);
+  }
+  open_.clear();
+  return first;
+}
+
+int PosixFiles::readAt(FileHandle handle, std::int64_t offset, void* buffer, std::size_t n,
+                       std::size_t& got) {
+  got = 0;
+  int fd = descriptor(handle);
+  if (fd < 0) return fail(EBADF);
+  if (offset < 0) return fail(EINVAL);
+  char* out = static_cast<char*>(buffer);
+  while (got < n) {
+    ssize_t r = ::pread(fd, out + got, n - got, static_cast<off_t>(offset) +
+                                                    static_cast<off_t>(got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+int PosixFiles::writeAt(FileHandle handle, std::int64_t offset, const void* data,
+                        std::size_t n) {
+  int fd = descriptor(handle);
+  if (fd < 0) return fail(EBADF);
+  if (offset < 0) return fail(EINVAL);
+  int err = writeAll(fd, offset, static_cast<const char*>(data), n);
+  return err != 0 ? fail(err) : 0;
+}
+
+int PosixFiles::size(FileHandle handle, std::int64_t& bytes) {
+  bytes = 0;
+  int fd = descriptor(handle);
+  if (fd < 0) return fail(EBADF);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(errno);
+  bytes = st.st_size;
+  return 0;
+}
+
+int PosixFiles::truncate(FileHandle handle, std::int64_t bytes) {
+  int fd = descriptor(handle);
+  if (fd < 0) return fail(EBADF);
+  if (bytes < 0) return fail(EINVAL);
+  while (::ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+    if (errno != EINTR) return fail(errno);
+  }
+  return 0;
+}
+
+int PosixFiles::sync(FileHandle handle) {
+  int fd = descriptor(handle);
+  if (fd < 0) return fail(EBADF);
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // Devices and pipes cannot be flushed; there is nothing to lose there.
+    if (errno == EINVAL || errno == EROFS) return 0;
+    return fail(errno);
+  }
+  return 0;
+}
+
+int PosixFiles::readFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  FileHandle handle = 0;
+  if (int rc = open(path, OpenMode::Read, handle); rc != 0) return rc;
+  int fd = descriptor(handle);
+  char chunk[65536];
+  for (;;) {
+    ssize_t r = ::read(fd, chunk, sizeof chunk);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(handle);
+      bytes.clear();
+      return fail(err);
+    }
+    if (r == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(r));
+  }
+  return close(handle);
+}
+
+int PosixFiles::replaceFile(const std::string& path, const std::string& bytes) {
+  std::string target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  std::string directory = directoryPart(target);
+  std::string base = namePart(target);
+  if (base.empty()) return fail(EISDIR);
+
+  bool existed = ::stat(target.c_str(), &st) == 0;
+  if (existed && S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (!existed && errno != ENOENT) return failPath(errno, target);
+
+  int fd = -1;
+  std::string temporary;
+  // A new file gets the usual 0666 less the umask; an existing one keeps its bits.
+  if (int err = createTemporary(directory, base, existed ? 0600 : 0666, fd, temporary);
+      err != 0) {
+    return failPath(err, target);
+  }
+  int err = 0;
+  if (existed) {
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+      // Only possible with the privilege to do so; otherwise the saver owns the file.
+      [[maybe_unused]] int ignored = ::fchown(fd, st.st_uid, st.st_gid);
+    }
+    if (::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+  }
+  if (err == 0) err = writeAll(fd, 0, bytes.data(), bytes.size());
+  if (err == 0) {
+    while (::fsync(fd) != 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+  }
+  int closeErr = closeDescriptor(fd);
+  if (err == 0) err = closeErr;
+  if (err == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temporary.c_str());
+    return failPath(err, target);
+  }
+  syncDirectory(directory);
+  return 0;
+}
+
+bool PosixFiles::exists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool PosixFiles::isDirectory(const std::string& path) {
+  return !path.empty() && statIsDirectory(path);
+}
+
+bool PosixFiles::isWritableDirectory(const std::string& directory) {
+  if (!isDirectory(directory)) return false;
+  std::string prefix = directory.back() == '/' ? directory : directory + "/";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string probe = prefix + ".write-check-" + randomSuffix();
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      closeDescriptor(fd);
+      ::unlink(probe.c_str());
+      return true;
+    }
+    if (errno != EEXIST && errno != EINTR) return false;
+  }
+  return false;
+}
+
+int PosixFiles::makeDirectories(const std::string& directory) {
+  if (directory.empty()) return fail(ENOENT);
+  std::size_t at = 0;
+  while (at != std::string::npos) {
+    at = directory.find('/', at + 1);
+    std::string prefix = directory.substr(0, at);
+    if (prefix.empty() || prefix.back() == '/') continue;  // "/" or a doubled slash
+    if (::mkdir(prefix.c_str(), 0700) == 0) continue;
+    int err = errno;
+    if (err == EEXIST) {
+      if (statIsDirectory(prefix)) continue;
+      err = ENOTDIR;  // a file stands where a directory should be
+    }
+    return fail(err);
+  }
+  return 0;
+}
+
+int PosixFiles::remove(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (::unlink(path.c_str()) != 0) return failPath(errno, path);
+  return 0;
+}
+
+int PosixFiles::rename(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0) return failPath(errno, from);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+    // A file system without no-replace renaming: check, then rename.
+    if (::lstat(to.c_str(), &st) == 0) return fail(EEXIST);
+    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    err = errno;
+  }
+  return failPath(err, to);
+}
+
+int PosixFiles::readDirectory(const std::string& pattern, int attributeMask,
+                              std::vector<DirectoryEntry>& entries, int maxEntries) {
+  entries.clear();
+  if (pattern.empty()) {
+    last_ = LastError{kBadFilename, kDosPathNotFound, ENOENT};
+    return -1;
+  }
+  std::string directory = openableDirectory(directoryPart(pattern));
+  std::string wildcard = namePart(pattern);
+
+  int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      last_ = LastError{kPathNotFound, kDosPathNotFound, err};
+    } else {
+      fail(err);
+    }
+    return -1;
+  }
+  DIR* dir = ::fdopendir(dirFd);
+  if (dir == nullptr) {
+    fail(errno);
+    closeDescriptor(dirFd);
+    return -1;
+  }
+
+  int count = 0;
+  bool overflow = false;
+  int readError = 0;
+  for (;;) {
+    errno = 0;
+    struct dirent* d = ::readdir(dir);
+    if (d == nullptr) {
+      readError = errno;
+      break;
+    }
+    std::string name = d->d_name;
+    if (name[0] == '.' || !isDosName(name) || !matchesDosPattern(wildcard, name)) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, d->d_name, &st, 0) != 0) continue;  // a dangling link
+    DirectoryEntry entry;
+    if (S_ISREG(st.st_mode)) {
+      entry.attribute = kAttrArchive;
+      if ((st.st_mode & S_IWUSR) == 0) entry.attribute |= kAttrReadOnly;
+    } else if (S_ISDIR(st.st_mode) && (attributeMask & kAttrDirectory) != 0) {
+      entry.attribute = kAttrDirectory;
+    } else {
+      continue;
+    }
+    if (count == maxEntries || maxEntries < 0) {
+      overflow = true;
+      break;
+    }
+    packDosTime(st.st_mtime, entry.time, entry.date);
+    entry.size = st.st_size > static_cast<off_t>(UINT32_MAX)
+                     ? UINT32_MAX
+                     : static_cast<std::uint32_t>(st.st_size);
+    entry.name = name;
+    entries.push_back(std::move(entry));
+    ++count;
+  }
+  ::closedir(dir);
+  if (overflow) {
+    // A full buffer is not an operating-system failure and has no text of its own.
+    entries.clear();
+    last_ = LastError{};
+    return -1;
+  }
+  if (readError != 0) {
+    entries.clear();
+    fail(readError);
+    return -1;
+  }
+  return count;
+}
+
+std::string PosixFiles::programPath() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) {
+      fail(errno);
+      return {};
+    }
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(n));
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string PosixFiles::currentDirectory() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+      if (buffer.empty() || buffer.back() != '/') buffer += '/';
+      return buffer;
+    }
+    if (errno != ERANGE) {
+      // The directory was removed under us; "./" still names it for relative paths.
+      fail(errno);
+      return "./";
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string PosixFiles::environment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value == nullptr ? std::string() : std::string(value);
+}
 
 }  // namespace torvik::platform

@@ -21,13 +21,24 @@ class PosixFiles : public Files {
   int truncate(FileHandle handle, std::int64_t bytes) override;
   int sync(FileHandle handle) override;
   int readFile(const std::string& path, std::string& bytes) override;
+  // The temporary is ".NAME.tmp-XXXXXX" beside the target (hidden, so never listed); a
+  // target that is a symbolic link is replaced where the link points. An existing
+  // target's permission bits (and, where allowed, its owner) are kept.
   int replaceFile(const std::string& path, const std::string& bytes) override;
   bool exists(const std::string& path) override;
   bool isDirectory(const std::string& path) override;
+  // Tries to create (and removes) a file in the directory, so permissions, ACLs,
+  // read-only mounts and root's privileges all count as they would for a real save.
   bool isWritableDirectory(const std::string& directory) override;
+  // Like mkdir -p; directories it creates get mode 0700 (they hold settings).
   int makeDirectories(const std::string& directory) override;
+  // Deletes a file; a directory is refused (75).
   int remove(const std::string& path) override;
+  // Never replaces an existing target (58), as DOS renaming never did.
   int rename(const std::string& from, const std::string& to) override;
+  // Regular files (and links to them) are always listed; mask bit 16 adds directories.
+  // Hidden names (leading "."), names that are not 8.3, and other kinds of file are
+  // never listed.
   int readDirectory(const std::string& pattern, int attributeMask,
                     std::vector<DirectoryEntry>& entries, int maxEntries) override;
   std::string programPath() override;
@@ -38,6 +49,9 @@ class PosixFiles : public Files {
 
  private:
   int fail(int err);  // records errno err, returns its run-time code
+  // As fail, but a missing file whose directory is missing too is "path not found".
+  int failPath(int err, const std::string& path);
+  int descriptor(FileHandle handle) const;  // -1 when the handle is not open
   std::map<FileHandle, int> open_;  // handle -> descriptor
   FileHandle nextHandle_ = 1;
   LastError last_;

@@ -1,17 +1,402 @@
 #include "platform/terminal/terminal_console.h"
 
-namespace torvik::platform {
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
-struct TerminalConsole::Impl {};
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <vector>
+
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/renderer.h"
+
+namespace torvik::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Alternate screen, no auto-wrap, cursor hidden, bracketed paste, mouse presses in SGR
+// form, the keyboard protocol's disambiguation flag, modifyOtherKeys 2.
+constexpr char kEnter[] =
+    "\x1B[?1049h\x1B[?7l\x1B[?25l\x1B[?2004h\x1B[?1000h\x1B[?1006h\x1B[>1u\x1B[>4;2m";
+// Keyboard-protocol flags, then device attributes: every terminal answers the
+// second, so its answer tells that the first will not come.
+constexpr char kQueries[] = "\x1B[?u\x1B[c";
+constexpr char kLeave[] =
+    "\x1B[<u\x1B[>4;0m\x1B[?1006l\x1B[?1000l\x1B[?2004l\x1B[?7h\x1B[0m\x1B[?25h\x1B[?1049l";
+
+constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
+// With the keyboard protocol on, Esc never comes bare; a bare one is still taken
+// after a while, should a terminal send it anyway.
+constexpr auto kEscapeDelayWithProtocol = std::chrono::milliseconds(1000);
+constexpr auto kFrameInterval = std::chrono::milliseconds(33);
+constexpr int kAnswerWaitMs = 100;
+
+// What the signal handlers need: plain globals, one terminal per process.
+int g_fd = -1;
+termios g_saved{};
+volatile sig_atomic_t g_active = 0;
+int g_pipe[2] = {-1, -1};
+struct sigaction g_previous[NSIG];
+std::terminate_handler g_previousTerminate = nullptr;
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      return;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// The one way back to the terminal the program was started in. Async-signal-safe and
+// idempotent: every exit path calls it.
+void restoreTerminal() {
+  if (!g_active) return;
+  g_active = 0;
+  const int savedErrno = errno;
+  writeAll(g_fd, kLeave, sizeof kLeave - 1);
+  ::tcsetattr(g_fd, TCSANOW, &g_saved);
+  errno = savedErrno;
+}
+
+void restoreAtExit() { restoreTerminal(); }
+
+void onTerminate() {
+  restoreTerminal();
+  if (g_previousTerminate != nullptr) g_previousTerminate();
+  std::abort();
+}
+
+void onFatalSignal(int sig) {
+  restoreTerminal();
+  ::sigaction(sig, &g_previous[sig], nullptr);
+  ::raise(sig);  // delivered with the previous action once this handler returns
+}
+
+void notify(char what) {
+  const int savedErrno = errno;
+  if (g_pipe[1] >= 0) {
+    ssize_t ignored = ::write(g_pipe[1], &what, 1);
+    (void)ignored;
+  }
+  errno = savedErrno;
+}
+
+void onWindowChange(int) { notify('W'); }
+void onContinue(int) { notify('C'); }
+
+void onTerminalStop(int sig) {
+  const int savedErrno = errno;
+  restoreTerminal();
+  struct sigaction ours, dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  ::sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, &ours);
+  ::raise(sig);
+  sigset_t set;
+  ::sigemptyset(&set);
+  ::sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);  // stops here until SIGCONT
+  ::sigaction(sig, &ours, nullptr);
+  errno = savedErrno;
+}
+
+void installHandler(int sig, void (*handler)(int), bool onlyOverDefault) {
+  struct sigaction previous;
+  if (::sigaction(sig, nullptr, &previous) != 0) return;
+  // A signal the user chose to ignore (nohup) stays ignored.
+  if (onlyOverDefault && !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN)
+    return;
+  g_previous[sig] = previous;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  ::sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(sig, &action, nullptr);
+}
+
+void installHandlersOnce() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  if (::pipe(g_pipe) == 0) {
+    for (int fd : g_pipe) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  std::atexit(restoreAtExit);
+  g_previousTerminate = std::set_terminate(onTerminate);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL})
+    installHandler(sig, onFatalSignal, true);
+  installHandler(SIGTSTP, onTerminalStop, true);
+  installHandler(SIGCONT, onContinue, false);
+  installHandler(SIGWINCH, onWindowChange, false);
+}
+
+termios rawMode(termios t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                      ICRNL | IXON | IXOFF);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+}  // namespace
+
+struct TerminalConsole::Impl {
+  int fd = -1;
+  bool started = false;
+  Renderer renderer;
+  InputDecoder decoder;
+  std::deque<InputEvent> events;
+  Clock::time_point lastByte{};
+  Clock::time_point lastFrame{};
+  int answersBeforeStart = 0;
+
+  Clock::duration escapeDelay() const {
+    return decoder.kittyActive() ? Clock::duration(kEscapeDelayWithProtocol)
+                                 : Clock::duration(kEscapeDelay);
+  }
+
+  void querySize() {
+    winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      renderer.setSize(ws.ws_row, ws.ws_col);
+    } else {
+      renderer.setSize(kScreenRows, kScreenColumns);
+    }
+  }
+
+  void enter() {
+    ::tcgetattr(fd, &g_saved);
+    g_active = 1;
+    termios raw = rawMode(g_saved);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    std::string init = kEnter;
+    init += kQueries;
+    answersBeforeStart = decoder.attributeAnswers();
+    writeAll(fd, init.data(), init.size());
+    querySize();
+    renderer.invalidate();
+  }
+
+  void take(std::vector<InputEvent>& decoded) {
+    for (auto& e : decoded) {
+      if (e.isMouse && (renderer.showingNotice() || e.mouseRow > kScreenRows ||
+                        e.mouseColumn > kScreenColumns))
+        continue;
+      events.push_back(std::move(e));
+    }
+    decoded.clear();
+  }
+
+  // The terminal went away: nothing more can be read or shown.
+  [[noreturn]] void hangUp() {
+    restoreTerminal();
+    ::signal(SIGHUP, SIG_DFL);
+    ::raise(SIGHUP);
+    std::_Exit(1);
+  }
+
+  void readAvailable() {
+    if (fd < 0) return;
+    std::vector<InputEvent> decoded;
+    for (int rounds = 0; rounds < 64; ++rounds) {
+      pollfd p{fd, POLLIN, 0};
+      int r = ::poll(&p, 1, 0);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      if (!(p.revents & POLLIN)) {
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hangUp();
+        break;
+      }
+      char buf[4096];
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n > 0) {
+        decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), decoded);
+        lastByte = Clock::now();
+        continue;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      hangUp();
+    }
+    if (decoder.pending() && Clock::now() - lastByte >= escapeDelay())
+      decoder.resolvePending(decoded);
+    take(decoded);
+  }
+
+  void handleSignals() {
+    if (g_pipe[0] < 0) return;
+    char buf[64];
+    ssize_t n;
+    while ((n = ::read(g_pipe[0], buf, sizeof buf)) > 0) {
+      for (ssize_t i = 0; i < n; ++i) {
+        if (!started) continue;
+        if (buf[i] == 'C') {
+          if (!g_active) {
+            enter();
+          } else {
+            termios raw = rawMode(g_saved);
+            ::tcsetattr(fd, TCSANOW, &raw);
+          }
+          renderer.invalidate();
+        } else if (buf[i] == 'W') {
+          querySize();
+          renderer.invalidate();
+        }
+      }
+    }
+  }
+
+  void draw(const TextScreen& screen, bool force) {
+    handleSignals();
+    if (!started || !g_active) return;
+    const auto now = Clock::now();
+    if (!force && now - lastFrame < kFrameInterval) return;
+    const std::string bytes = renderer.frame(screen);
+    if (!bytes.empty()) writeAll(fd, bytes.data(), bytes.size());
+    lastFrame = now;
+  }
+};
+
 TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {}
-TerminalConsole::~TerminalConsole() = default;
-bool TerminalConsole::open(std::string& reason) { reason = "not built yet"; return false; }
-bool TerminalConsole::start() { return false; }
-void TerminalConsole::stop() {}
-bool TerminalConsole::pollEvent(InputEvent&) { return false; }
-void TerminalConsole::waitForInput() {}
-void TerminalConsole::present() {}
-void TerminalConsole::beep() {}
-bool TerminalConsole::isMonochrome() const { return false; }
+
+TerminalConsole::~TerminalConsole() {
+  stop();
+  if (impl_->fd >= 0) {
+    if (g_fd == impl_->fd) g_fd = -1;
+    ::close(impl_->fd);
+  }
+}
+
+bool TerminalConsole::open(std::string& reason) { return openDevice("/dev/tty", reason); }
+
+bool TerminalConsole::openDevice(const std::string& path, std::string& reason) {
+  Impl& m = *impl_;
+  if (m.fd >= 0) return true;
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = "no terminal to run in (" + path + ": " + std::strerror(errno) + ")";
+    return false;
+  }
+  termios t;
+  if (!::isatty(fd) || ::tcgetattr(fd, &t) != 0) {
+    reason = path + " is not a terminal";
+    ::close(fd);
+    return false;
+  }
+  m.fd = fd;
+  g_fd = fd;
+  m.renderer.setMode(chooseColourMode(std::getenv("NO_COLOR"), std::getenv("COLORTERM"),
+                                      terminfoColours(std::getenv("TERM"))));
+  return true;
+}
+
+bool TerminalConsole::start() {
+  Impl& m = *impl_;
+  if (m.fd < 0) {
+    std::string reason;
+    if (!open(reason)) return false;
+  }
+  if (m.started) {
+    m.renderer.invalidate();
+    return true;
+  }
+  installHandlersOnce();
+  g_fd = m.fd;
+  m.enter();
+  m.started = true;
+  return true;
+}
+
+void TerminalConsole::stop() {
+  Impl& m = *impl_;
+  if (!m.started) return;
+  // Answers to the start-up queries still on their way would reach the shell as typed
+  // text; give them a moment and take them here.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+  while (g_active && m.decoder.attributeAnswers() == m.answersBeforeStart) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{m.fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) > 0) m.readAvailable();
+  }
+  m.started = false;
+  restoreTerminal();
+}
+
+bool TerminalConsole::pollEvent(InputEvent& event) {
+  Impl& m = *impl_;
+  m.handleSignals();
+  if (m.events.empty()) m.readAvailable();
+  if (m.events.empty()) return false;
+  event = std::move(m.events.front());
+  m.events.pop_front();
+  return true;
+}
+
+void TerminalConsole::waitForInput() {
+  Impl& m = *impl_;
+  m.draw(screen, true);
+  if (!m.events.empty() || m.fd < 0) return;
+  m.readAvailable();
+  if (!m.events.empty()) return;
+  int timeout = -1;
+  if (m.decoder.pending()) {
+    const auto left = m.escapeDelay() - (Clock::now() - m.lastByte);
+    timeout = static_cast<int>(
+        std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1));
+  }
+  pollfd p[2] = {{m.fd, POLLIN, 0}, {g_pipe[0], POLLIN, 0}};
+  const int r = ::poll(p, g_pipe[0] >= 0 ? 2 : 1, timeout);
+  if (r == 0 && m.decoder.pending()) {
+    std::vector<InputEvent> decoded;
+    m.decoder.resolvePending(decoded);
+    m.take(decoded);
+  }
+  if (r > 0 && (p[1].revents & POLLIN)) {
+    m.handleSignals();
+    m.draw(screen, true);
+  }
+}
+
+void TerminalConsole::present() { impl_->draw(screen, false); }
+
+void TerminalConsole::beep() {
+  if (impl_->started && g_active) writeAll(impl_->fd, "\a", 1);
+}
+
+bool TerminalConsole::isMonochrome() const {
+  return impl_->renderer.mode() == ColourMode::Monochrome;
+}
+
+bool TerminalConsole::keyboardProtocolActive() const { return impl_->decoder.kittyActive(); }
+
+bool TerminalConsole::terminalAnswered() const { return impl_->decoder.attributesAnswered(); }
 
 }  // namespace torvik::platform

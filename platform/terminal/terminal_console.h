@@ -15,6 +15,8 @@ class TerminalConsole : public Console {
   ~TerminalConsole() override;
   // Opens /dev/tty. False (with a reason) when there is no controlling terminal.
   bool open(std::string& reason);
+  // Opens the given terminal device instead (a pseudo-terminal in tests).
+  bool openDevice(const std::string& path, std::string& reason);
 
   bool start() override;
   void stop() override;
@@ -23,6 +25,10 @@ class TerminalConsole : public Console {
   void present() override;
   void beep() override;
   bool isMonochrome() const override;
+
+  // What the terminal told us, for tests and diagnostics.
+  bool keyboardProtocolActive() const;
+  bool terminalAnswered() const;
 
  private:
   struct Impl;

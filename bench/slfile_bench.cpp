@@ -1,0 +1,101 @@
+// The file list over a full data directory, and the load and save of the largest SL file,
+// with `cp` + `sync` of the same file as the yardstick for the save.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/console.h"
+#include "console/shared_state.h"
+#include "platform/headless/headless_console.h"
+#include "platform/posix/posix_files.h"
+#include "platform/services.h"
+#include "slfile/file_list.h"
+#include "slfile/item_table.h"
+
+namespace {
+
+using namespace torvik;
+
+struct Environment {
+  platform::HeadlessConsole con;
+  platform::PosixFiles files;
+  std::string dir;
+
+  Environment() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "torvik-bench-XXXXXX").string();
+    dir = std::string(::mkdtemp(tmpl.data())) + "/";
+    platform::services().console = &con;
+    platform::services().files = &files;
+    console::InitConsole(console::masterRecord);
+    console::shared.dataPath = dir;
+  }
+  ~Environment() {
+    files.closeAll();
+    std::filesystem::remove_all(dir);
+    platform::services().console = nullptr;
+    platform::services().files = nullptr;
+  }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir + name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+};
+
+std::string slFile(int records, int seed) {
+  std::string bytes(static_cast<std::size_t>(records) * slfile::kRecordSize, '\0');
+  bytes.replace(slfile::kRecordSize + 17, 12, "TOOL KIT " + std::to_string(seed % 1000));
+  bytes.replace(2 * slfile::kRecordSize + 17, 10, "SL-" + std::to_string(seed));
+  bytes.replace(2 * slfile::kRecordSize + 70, 6, "T" + std::to_string(10000 + seed));
+  for (int k = 4; k < records; ++k)
+    bytes.replace(static_cast<std::size_t>(k) * slfile::kRecordSize + 17, 6, "WRENCH");
+  return bytes;
+}
+
+void BM_FileListOf200SlFiles(benchmark::State& state) {
+  Environment env;
+  for (int i = 0; i < slfile::kMaxFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "K%07d.KTL", (i * 7919) % 10000000);
+    env.write(name, slFile(4 + i % 40, i));
+  }
+  for (auto _ : state) {
+    env.con.push(platform::keys::Enter);
+    std::string pattern = "*.KTL";
+    std::int16_t result = slfile::MultiSelect;
+    slfile::PickFiles(env.dir, pattern, slfile::TagFlags, result);
+    if (result != slfile::MultiSelect) state.SkipWithError("the list was not shown");
+    benchmark::DoNotOptimize(slfile::fileListEntries.data());
+  }
+}
+BENCHMARK(BM_FileListOf200SlFiles)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndSaveOf32767Records(benchmark::State& state) {
+  Environment env;
+  env.write("BIG.KTL", slFile(slfile::kMaxRecords, 1));
+  console::shared.currentFileName = "BIG.KTL";
+  for (auto _ : state) {
+    if (!slfile::loadSlFile(true)) state.SkipWithError("refused");
+    if (slfile::writeSlFile(slfile::currentFullName()) != 0) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * 2 * slfile::kMaxRecords * slfile::kRecordSize);
+}
+BENCHMARK(BM_LoadAndSaveOf32767Records)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the shell copies the same 4 MB file and flushes the copy to disk.
+void BM_CpAndSyncOfTheSameFile(benchmark::State& state) {
+  Environment env;
+  env.write("BIG.KTL", slFile(slfile::kMaxRecords, 1));
+  const std::string command = "cp '" + env.dir + "BIG.KTL' '" + env.dir + "COPY.KTL' && sync '" +
+                              env.dir + "COPY.KTL'";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+  state.SetBytesProcessed(state.iterations() * 2 * slfile::kMaxRecords * slfile::kRecordSize);
+}
+BENCHMARK(BM_CpAndSyncOfTheSameFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,136 @@
+#include "shell/dispatch.h"
+
+#include "console/prompt_box.h"
+#include "console/shared_state.h"
+#include "editor/editor.h"
+#include "shell/configuration.h"
+#include "shell/program.h"
+#include "slfile/file_list.h"
+
+namespace torvik::shell {
+
+std::int16_t operationResult = 0;
+std::string SelectionTitles[4][7];
+
+namespace {
+
+// File > Convert comes with the export; until then a run converts nothing.
+void noConversion(const std::string&, int) {}
+void noBatch() {}
+
+std::string trimRight(const std::string& s) {
+  std::size_t end = s.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+// The name and extension at the start of a file-list line.
+std::string nameOfLine(const std::string& line) {
+  std::size_t dot = line.find('.');
+  if (dot == std::string::npos) return trimRight(line.substr(0, 12));
+  return line.substr(0, std::min(line.size(), dot + 4));
+}
+
+}  // namespace
+
+FileOperations DefaultFileOperations() {
+  return {slfile::PickFiles, editor::openListView, slfile::NewFile,
+          slfile::DeleteFile, noConversion,        noBatch};
+}
+
+FileOperations fileOperations = DefaultFileOperations();
+
+void FillSelectionTitles() {
+  for (auto& menu : SelectionTitles)
+    for (auto& title : menu) title.clear();
+  SelectionTitles[1][1] = "OPEN WHICH FILE(S)";
+  SelectionTitles[1][3] = "DELETE WHICH FILE(S)";
+  SelectionTitles[1][5] = "CONVERT WHICH FILE(S)";
+  SelectionTitles[2][1] = "PRINT INVENTORY OF";
+  SelectionTitles[2][2] = "PRINT LISTING OF";
+  SelectionTitles[3][1] = "SEARCH WHICH FILE(S)";
+}
+
+bool SelectFiles(int menu, int item, Selection& selection) {
+  using console::PromptLayout;
+  PromptLayout.topRow = 2;
+  PromptLayout.bottomRow = 4;
+  PromptLayout.line1Offset = 1;
+  PromptLayout.shadowPosition = 0;
+  int notice = console::NoWait;
+  const std::string title =
+      menu >= 1 && menu <= 3 && item >= 1 && item <= 6 ? SelectionTitles[menu][item] : "";
+  console::PromptBox(title, "", "", notice);
+  PromptLayout = console::DefaultPromptLayout;
+
+  selection = Selection{};
+  selection.pickedName = "*.KTL";
+  auto& tags = slfile::TagFlags;
+  if (static_cast<int>(tags.size()) < slfile::kMaxFiles + 1) tags.resize(slfile::kMaxFiles + 1);
+  operationResult = slfile::MultiSelect;
+  fileOperations.pickFiles(console::shared.dataPath, selection.pickedName, tags, operationResult);
+  if (operationResult == 1) return false;
+  for (int p = 1; p <= slfile::kMaxFiles; ++p)
+    if (tags[p] != 0) ++selection.tagged;
+  return true;
+}
+
+void RunFileOperation(int item, const Selection& selection) {
+  const auto& tags = slfile::TagFlags;
+  const auto& lines = slfile::fileListEntries;
+  const bool single = selection.singleFile();
+  int handled = 0;
+  for (int p = 1; p <= slfile::kMaxFiles; ++p) {
+    if (operationResult == 1) break;
+    const bool tagged = p < static_cast<int>(tags.size()) && tags[p] != 0;
+    if (!tagged && !single) continue;
+    console::shared.currentFileName =
+        single ? trimRight(selection.pickedName)
+               : nameOfLine(p < static_cast<int>(lines.size()) ? lines[p] : std::string());
+    if (item == 1) {
+      fileOperations.openListView(operationResult);
+      if (operationResult == 2) break;
+      if (handled + 1 == selection.tagged || single) {
+        handled = 0;
+        p = 0;  // back to the first file of the selection
+        continue;
+      }
+      ++handled;
+      continue;
+    }
+    if (item == 3)
+      fileOperations.deleteFile(operationResult);
+    else if (item == 5)
+      fileOperations.convertFile(console::shared.currentFileName, selection.tagged);
+    ++handled;
+    if (single || handled == selection.tagged || operationResult == 2) break;
+  }
+  if (item == 5) fileOperations.endConvertBatch();
+}
+
+MenuOutcome DispatchMenuChoice(int menu, int item) {
+  Selection selection;
+  switch (menu * 10 + item) {
+    case 11:  // File > Open
+    case 13:  // File > Delete
+      if (SelectFiles(menu, item, selection)) RunFileOperation(item, selection);
+      return MenuOutcome::Continue;
+    case 12:  // File > New
+      fileOperations.newFile(operationResult);
+      if (operationResult != -2) fileOperations.openListView(operationResult);
+      return MenuOutcome::Continue;
+    case 23:  // Printing > Test Printing
+    case 24:  // Printing > Blank
+      return MenuOutcome::BackToStart;
+    case 41:  // set Up > Default Data Path
+      EditDefaultDataPath();
+      return MenuOutcome::Continue;
+    case 51:  // Quit > Quit
+      return ExitProgram();
+    case 52:  // Quit > Dos
+      return ShellToSystem();
+    default:  // item 0, and the entries whose operations come later
+      return MenuOutcome::Continue;
+  }
+}
+
+}  // namespace torvik::shell

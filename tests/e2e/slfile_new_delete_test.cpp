@@ -1,0 +1,84 @@
+// File > New and File > Delete in the real program, in a real terminal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/tmux_session.h"
+
+namespace torvik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+bool waitForFile(const std::string& path, bool present, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (std::filesystem::exists(path) == present) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return std::filesystem::exists(path) == present;
+}
+
+// The menu opens on File > Open after start-up.
+void startAtTheMenu(TmuxSession& t) {
+  ASSERT_TRUE(t.start()) << t.error();
+  ASSERT_TRUE(t.waitFor("Open")) << t.capture();
+}
+
+TEST(SlFileEndToEnd, FileNewWithALowerCaseNameCreatesTheUpperCaseFile) {
+  TmuxSession t;
+  startAtTheMenu(t);
+  t.sendKeys({"Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("What is the File's Name>")) << t.capture();
+  EXPECT_NE(t.capture().find("NEW FILE"), std::string::npos);
+  t.sendText("toolkit1");
+  ASSERT_TRUE(t.waitFor("[TOOLKIT1].KTL")) << t.capture();
+  t.sendKey("Enter");
+  const std::string file = t.dataDirectory() + "TOOLKIT1.KTL";
+  ASSERT_TRUE(waitForFile(file, true, 8000ms)) << t.capture();
+  // The file is complete once the program has gone on past the load.
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(slurp(file), std::string(512, '\0'));
+  EXPECT_FALSE(std::filesystem::exists(t.dataDirectory() + "toolkit1.KTL"));
+}
+
+TEST(SlFileEndToEnd, FileDeleteAsksForEachTaggedFile) {
+  TmuxSession t;
+  startAtTheMenu(t);
+  for (const char* name : {"A.KTL", "B.KTL", "C.KTL"})
+    put(t.dataDirectory() + name, std::string(640, '\0'));
+
+  t.sendKeys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("DELETE WHICH FILE(S)")) << t.capture();
+  ASSERT_TRUE(t.waitFor("C.KTL")) << t.capture();
+  t.sendKeys({"Space", "Space", "Enter"});
+
+  ASSERT_TRUE(t.waitFor("File> A.KTL  <Y> = Yes  <N> = No")) << t.capture();
+  EXPECT_NE(t.capture().find("Are you sure you want to delete:"), std::string::npos);
+  t.sendText("N");
+  ASSERT_TRUE(t.waitFor("File> B.KTL  <Y> = Yes  <N> = No")) << t.capture();
+  t.sendText("Y");
+  ASSERT_TRUE(waitForFile(t.dataDirectory() + "B.KTL", false, 8000ms)) << t.capture();
+  ASSERT_TRUE(t.waitForAbsent("Are you sure")) << t.capture();
+  EXPECT_TRUE(std::filesystem::exists(t.dataDirectory() + "A.KTL"));
+  EXPECT_TRUE(std::filesystem::exists(t.dataDirectory() + "C.KTL"));
+}
+
+}  // namespace
+}  // namespace torvik::testing

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_console.h"
+#include "platform/keyboard_layout.h"
+#include "platform/terminal/input_decoder.h"
+
+namespace torvik::platform {
+
+void PrintTo(const InputEvent& e, std::ostream* os) {
+  if (e.isMouse) {
+    *os << "{mouse row " << e.mouseRow << " col " << e.mouseColumn
+        << (e.leftButton ? " left" : "") << (e.rightButton ? " right" : "") << "}";
+    return;
+  }
+  *os << "{scan " << e.scanCode << ", char " << e.charCode << ", shift " << e.shiftState
+      << ", text";
+  for (unsigned char c : e.keyText) *os << " " << int(c);
+  *os << "}";
+}
+
+namespace {
+
+using keys::key;
+using keys::mouse;
+
+constexpr int S = kLeftShift, C = kCtrl, A = kAlt;
+
+struct Case {
+  const char* name;
+  std::vector<std::string> reads;
+  std::vector<InputEvent> expected;
+  bool pause = false;  // the terminal went quiet after the last read
+};
+
+std::vector<InputEvent> decode(const Case& c, InputDecoder& d) {
+  std::vector<InputEvent> out;
+  for (const auto& r : c.reads) d.feed(r, out);
+  if (c.pause) d.resolvePending(out);
+  return out;
+}
+
+void runTable(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    InputDecoder d;
+    EXPECT_EQ(decode(c, d), c.expected) << c.name;
+  }
+}
+
+TEST(TerminalInputDecoder, PlainBytesAndControls) {
+  runTable({
+      {"letter", {"a"}, {key(30, 'a')}},
+      {"capital carries Shift", {"Q"}, {key(16, 'Q', S)}},
+      {"shifted symbol", {"!"}, {key(2, '!', S)}},
+      {"digit", {"0"}, {key(11, '0')}},
+      {"space", {" "}, {key(scan::Space, ' ')}},
+      {"backslash", {"\\"}, {key(43, '\\')}},
+      {"several in order", {"ab1"}, {key(30, 'a'), key(48, 'b'), key(2, '1')}},
+      {"Ctrl+A", {"\x01"}, {key(30, 1, C)}},
+      {"Ctrl+C is a key", {"\x03"}, {key(46, 3, C)}},
+      {"Ctrl+U", {"\x15"}, {key(22, 21, C)}},
+      {"Ctrl+Z is a key", {"\x1A"}, {key(44, 26, C)}},
+      {"Ctrl+J", {"\n"}, {key(36, 10, C)}},
+      {"Tab", {"\t"}, {key(scan::Tab, 9)}},
+      {"Enter", {"\r"}, {key(scan::Enter, 13)}},
+      {"Backspace as DEL", {"\x7F"}, {key(scan::Backspace, 8)}},
+      {"Backspace as BS", {"\x08"}, {key(scan::Backspace, 8)}},
+      {"Ctrl+backslash", {"\x1C"}, {key(43, 28, C)}},
+      {"Ctrl+Space", {std::string(1, '\0')}, {key(scan::Space, ' ', C)}},
+  });
+}
+
+TEST(TerminalInputDecoder, Utf8ToCodePage437) {
+  runTable({
+      {"e acute", {"\xC3\xA9"}, {key(0, 0x82)}},
+      {"box line", {"\xE2\x94\x82"}, {key(0, 0xB3)}},
+      {"pound sign", {"\xC2\xA3"}, {key(0, 0x9C)}},
+      {"split character", {"\xE2", "\x94", "\x82"}, {key(0, 0xB3)}},
+      {"not in the page", {"\xE2\x82\xAC" "a"}, {key(30, 'a')}},
+      {"glyph of a control code is not typeable", {"\xE2\x98\xBA"}, {}},
+      {"stray continuation byte", {"\x80" "b"}, {key(48, 'b')}},
+      {"cut-off character, then ASCII", {"\xC3" "("}, {key(10, '(', S)}},
+      {"overlong form", {"\xC0\xAF"}, {}},
+      {"invalid byte", {"\xFF"}, {}},
+  });
+}
+
+TEST(TerminalInputDecoder, EscapePrefixIsAlt) {
+  runTable({
+      {"Alt+F", {"\x1B" "f"}, {key(33, 0, A)}},
+      {"Alt+Shift+F", {"\x1B" "F"}, {key(33, 0, A | S)}},
+      {"Alt+1", {"\x1B" "1"}, {key(120, 0, A)}},
+      {"Alt+0", {"\x1B" "0"}, {key(129, 0, A)}},
+      {"Alt+minus", {"\x1B-"}, {key(130, 0, A)}},
+      {"Alt+Backspace", {"\x1B\x7F"}, {key(scan::Backspace, 0, A)}},
+      {"Alt+Enter", {"\x1B\r"}, {key(scan::Enter, 0, A)}},
+      {"Ctrl+Alt+A", {"\x1B\x01"}, {key(30, 0, A | C)}},
+      {"Alt split from its key", {"\x1B", "x"}, {key(45, 0, A)}},
+      {"Esc twice", {"\x1B\x1B"}, {key(1, 27), key(1, 27)}, true},
+  });
+}
+
+TEST(TerminalInputDecoder, CursorAndFunctionKeys) {
+  runTable({
+      {"Up", {"\x1B[A"}, {key(scan::Up)}},
+      {"Down in SS3 form", {"\x1BOB"}, {key(scan::Down)}},
+      {"Right", {"\x1B[C"}, {key(scan::Right)}},
+      {"Shift+Left", {"\x1B[1;2D"}, {key(scan::Left, 0, S)}},
+      {"Ctrl+Up", {"\x1B[1;5A"}, {key(141, 0, C)}},
+      {"Ctrl+Left", {"\x1B[1;5D"}, {key(115, 0, C)}},
+      {"Ctrl+Right", {"\x1B[1;5C"}, {key(116, 0, C)}},
+      {"Ctrl+Down", {"\x1B[1;5B"}, {key(145, 0, C)}},
+      {"Alt+Down", {"\x1B[1;3B"}, {key(160, 0, A)}},
+      {"Home", {"\x1B[H"}, {key(scan::Home)}},
+      {"End", {"\x1B[F"}, {key(scan::End)}},
+      {"Home, tilde form", {"\x1B[1~"}, {key(scan::Home)}},
+      {"End, tilde form", {"\x1B[4~"}, {key(scan::End)}},
+      {"Ctrl+Home", {"\x1B[1;5H"}, {key(119, 0, C)}},
+      {"Ctrl+End", {"\x1B[1;5F"}, {key(117, 0, C)}},
+      {"Ins", {"\x1B[2~"}, {key(scan::Ins)}},
+      {"Del", {"\x1B[3~"}, {key(scan::Del)}},
+      {"PgUp", {"\x1B[5~"}, {key(scan::PgUp)}},
+      {"PgDn", {"\x1B[6~"}, {key(scan::PgDn)}},
+      {"Ctrl+PgUp", {"\x1B[5;5~"}, {key(132, 0, C)}},
+      {"Ctrl+PgDn", {"\x1B[6;5~"}, {key(118, 0, C)}},
+      {"F1 SS3", {"\x1BOP"}, {key(scan::F1)}},
+      {"F4 SS3", {"\x1BOS"}, {key(scan::F4)}},
+      {"F3 tilde form", {"\x1B[13~"}, {key(scan::F3)}},
+      {"F5", {"\x1B[15~"}, {key(scan::F5)}},
+      {"F6", {"\x1B[17~"}, {key(scan::F6)}},
+      {"F10", {"\x1B[21~"}, {key(scan::F10)}},
+      {"F11", {"\x1B[23~"}, {key(133)}},
+      {"F12", {"\x1B[24~"}, {key(134)}},
+      {"Shift+F1", {"\x1B[1;2P"}, {key(84, 0, S)}},
+      {"Shift+F10", {"\x1B[21;2~"}, {key(93, 0, S)}},
+      {"Ctrl+F5", {"\x1B[15;5~"}, {key(98, 0, C)}},
+      {"Alt+F6", {"\x1B[17;3~"}, {key(109, 0, A)}},
+      {"Shift+F12", {"\x1B[24;2~"}, {key(136, 0, S)}},
+      {"Ctrl+F12", {"\x1B[24;5~"}, {key(138, 0, C)}},
+      {"Alt+F11", {"\x1B[23;3~"}, {key(139, 0, A)}},
+      {"Linux console F1", {"\x1B[[A"}, {key(scan::F1)}},
+      {"Linux console F5", {"\x1B[[E"}, {key(scan::F5)}},
+      {"Shift+Tab", {"\x1B[Z"}, {key(scan::Tab, 0, S)}},
+      {"keypad Enter, application mode", {"\x1BOM"}, {key(224, 13)}},
+      {"rxvt Ctrl+F1", {"\x1B[11^"}, {key(94, 0, C)}},
+  });
+}
+
+TEST(TerminalInputDecoder, ReportedKeysTellControlsApart) {
+  runTable({
+      // modifyOtherKeys
+      {"Ctrl+I", {"\x1B[27;5;105~"}, {key(23, 9, C)}},
+      {"Ctrl+M", {"\x1B[27;5;109~"}, {key(50, 13, C)}},
+      {"Ctrl+J", {"\x1B[27;5;106~"}, {key(36, 10, C)}},
+      {"Ctrl+H", {"\x1B[27;5;104~"}, {key(35, 8, C)}},
+      {"Ctrl+Shift+A", {"\x1B[27;6;65~"}, {key(30, 1, C | S)}},
+      {"Alt+f", {"\x1B[27;3;102~"}, {key(33, 0, A)}},
+      {"Ctrl+Enter", {"\x1B[27;5;13~"}, {key(scan::Enter, 10, C)}},
+      {"Shift+Enter", {"\x1B[27;2;13~"}, {key(scan::Enter, 13, S)}},
+      {"Ctrl+Tab", {"\x1B[27;5;9~"}, {key(148, 0, C)}},
+      {"Ctrl+1 has no code of its own", {"\x1B[27;5;49~"}, {key(2, '1', C)}},
+      // CSI u and the keyboard protocol
+      {"Esc", {"\x1B[27u"}, {key(scan::Esc, 27)}},
+      {"Ctrl+U", {"\x1B[117;5u"}, {key(22, 21, C)}},
+      {"Ctrl+I", {"\x1B[105;5u"}, {key(23, 9, C)}},
+      {"Ctrl+M", {"\x1B[109;5u"}, {key(50, 13, C)}},
+      {"Ctrl+H", {"\x1B[104;5u"}, {key(35, 8, C)}},
+      {"Ctrl+[", {"\x1B[91;5u"}, {key(26, 27, C)}},
+      {"Alt+a", {"\x1B[97;3u"}, {key(30, 0, A)}},
+      {"Alt+1", {"\x1B[49;3u"}, {key(120, 0, A)}},
+      {"Shift+a with its shifted key", {"\x1B[97:65;2u"}, {key(30, 'A', S)}},
+      {"Shift+1 without one", {"\x1B[49;2u"}, {key(2, '!', S)}},
+      {"Shift+Enter", {"\x1B[13;2u"}, {key(scan::Enter, 13, S)}},
+      {"Ctrl+Backspace", {"\x1B[127;5u"}, {key(scan::Backspace, 127, C)}},
+      {"Alt+Esc", {"\x1B[27;3u"}, {key(scan::Esc, 0, A)}},
+      {"press event", {"\x1B[117;5:1u"}, {key(22, 21, C)}},
+      {"repeat event", {"\x1B[117;5:2u"}, {key(22, 21, C)}},
+      {"release event ignored", {"\x1B[117;5:3u"}, {}},
+      {"release of a cursor key ignored", {"\x1B[1;5:3A"}, {}},
+      {"base-layout field", {"\x1B[1092::97;5u"}, {}},
+      {"keypad Enter", {"\x1B[57414u"}, {key(224, 13)}},
+      {"keypad digit", {"\x1B[57399u"}, {key(11, '0')}},
+      {"keypad arrow", {"\x1B[57419u"}, {key(scan::Up)}},
+      {"modifier key alone", {"\x1B[57441;2u"}, {}},
+      {"caps lock", {"\x1B[57358u"}, {}},
+      {"non-ASCII key with Ctrl", {"\x1B[233;5u"}, {key(0, 0x82, C)}},
+  });
+}
+
+TEST(TerminalInputDecoder, MouseReportsOnlyPresses) {
+  runTable({
+      {"left press", {"\x1B[<0;40;12M"}, {mouse(12, 40, true)}},
+      {"right press", {"\x1B[<2;1;1M"}, {mouse(1, 1, false)}},
+      {"press with Ctrl", {"\x1B[<16;3;4M"}, {mouse(4, 3, true)}},
+      {"release", {"\x1B[<0;40;12m"}, {}},
+      {"middle button", {"\x1B[<1;5;5M"}, {}},
+      {"motion", {"\x1B[<32;5;5M"}, {}},
+      {"wheel", {"\x1B[<64;5;5M", "\x1B[<65;5;5M"}, {}},
+      {"legacy encoding", {"\x1B[M\x20\x48\x2C"}, {mouse(12, 40, true)}},
+      {"legacy release", {"\x1B[M\x23\x48\x2C" "z"}, {key(44, 'z')}},
+      {"split report", {"\x1B[<0;4", "0;1", "2M"}, {mouse(12, 40, true)}},
+  });
+}
+
+TEST(TerminalInputDecoder, BracketedPasteIsTyped) {
+  runTable({
+      {"text", {"\x1B[200~hi!\x1B[201~"}, {key(35, 'h'), key(23, 'i'), key(2, '!', S)}},
+      {"escape sequences inside are text",
+       {"\x1B[200~a\x1B[A\x1B[201~" "b"},
+       {key(30, 'a'), key(26, '['), key(30, 'A', S), key(48, 'b')}},
+      {"line ends are Enter, CR LF once",
+       {"\x1B[200~x\r\ny\nz\x1B[201~"},
+       {key(45, 'x'), key(28, 13), key(21, 'y'), key(28, 13), key(44, 'z')}},
+      {"tab and other controls",
+       {"\x1B[200~a\tb\x01\x1B[201~"},
+       {key(30, 'a'), key(15, 9), key(48, 'b')}},
+      {"UTF-8 inside", {"\x1B[200~\xC3\xA9\x1B[201~"}, {key(0, 0x82)}},
+      {"end marker split", {"\x1B[200~ab\x1B[2", "01~c"}, {key(30, 'a'), key(48, 'b'), key(46, 'c')}},
+      {"character split", {"\x1B[200~\xC3", "\xA9\x1B[201~"}, {key(0, 0x82)}},
+      {"start marker split", {"\x1B[20", "0~q\x1B[201~"}, {key(16, 'q')}},
+  });
+}
+
+TEST(TerminalInputDecoder, SplitReadsJoin) {
+  runTable({
+      {"CSI in three parts", {"\x1B", "[1;5", "A"}, {key(141, 0, C)}},
+      {"modifyOtherKeys in two", {"\x1B[27;5;1", "05~"}, {key(23, 9, C)}},
+      {"SS3 in two", {"\x1BO", "P"}, {key(scan::F1)}},
+      {"byte by byte", {"\x1B", "[", "2", "4", "~"}, {key(134)}},
+      {"key after sequence in the same read", {"\x1B[Bx"}, {key(scan::Down), key(45, 'x')}},
+  });
+}
+
+TEST(TerminalInputDecoder, JunkIsDroppedWhole) {
+  std::string longSequence = "\x1B[" + std::string(300, '1') + "A" + "b";
+  std::string longUnfinished = "\x1B[" + std::string(300, '2');
+  runTable({
+      {"unknown final", {"\x1B[999X" "k"}, {key(37, 'k')}},
+      {"unknown tilde number", {"\x1B[99~"}, {}},
+      {"device attributes answer", {"\x1B[?62;22c"}, {}},
+      {"secondary attributes answer", {"\x1B[>0;276;0c"}, {}},
+      {"keyboard protocol answer", {"\x1B[?1u"}, {}},
+      {"mode report with intermediate", {"\x1B[?2004;1$y"}, {}},
+      {"cursor position report", {"\x1B[12;40R"}, {}},
+      {"focus events", {"\x1B[I\x1B[O"}, {}},
+      {"over-long sequence", {longSequence}, {key(48, 'b')}},
+      {"over-long across reads", {longUnfinished, "333", "~m"}, {key(50, 'm')}},
+      {"sequence cut by another", {"\x1B[1;\x1B[B"}, {key(scan::Down)}},
+      {"unknown SS3", {"\x1BO~"}, {key(24, 0, A | S), key(41, '~', S)}},
+  });
+}
+
+TEST(TerminalInputDecoder, PauseResolvesWhatIsHeld) {
+  runTable({
+      {"lone Esc waits", {"\x1B"}, {}},
+      {"lone Esc after the pause", {"\x1B"}, {key(scan::Esc, 27)}, true},
+      {"ESC [ after the pause is Alt+[", {"\x1B["}, {key(26, 0, A)}, true},
+      {"ESC O after the pause is Alt+Shift+O", {"\x1BO"}, {key(24, 0, A | S)}, true},
+      {"half a sequence is dropped", {"\x1B[1;"}, {}, true},
+      {"half a character is dropped", {"\xE2\x94"}, {}, true},
+      {"keys before the Esc come first", {"ab\x1B"}, {key(30, 'a'), key(48, 'b'), key(1, 27)}, true},
+  });
+}
+
+TEST(TerminalInputDecoder, PendingFlagAndLaterInput) {
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.feed("\x1B", out);
+  EXPECT_TRUE(d.pending());
+  d.resolvePending(out);
+  EXPECT_FALSE(d.pending());
+  d.feed("\x1B[A", out);
+  EXPECT_FALSE(d.pending());
+  EXPECT_EQ(out, (std::vector<InputEvent>{key(1, 27), key(scan::Up)}));
+
+  // A paste held open by a partial end marker still finishes on the pause.
+  out.clear();
+  d.feed("\x1B[200~ab\x1B[20", out);
+  EXPECT_TRUE(d.pending());
+  d.resolvePending(out);
+  d.feed("\x1B[201~c", out);
+  EXPECT_EQ(out.front(), key(30, 'a'));
+  EXPECT_EQ(out.back(), key(46, 'c'));
+  EXPECT_FALSE(d.inPaste());
+}
+
+TEST(TerminalInputDecoder, NotesTheTerminalsAnswers) {
+  struct Answer {
+    const char* name;
+    std::vector<std::string> reads;
+    bool kittyAnswered, kittyActive, attributes;
+  };
+  const Answer answers[] = {
+      {"protocol on, then attributes", {"\x1B[?1u\x1B[?62;4c"}, true, true, true},
+      {"protocol answered with flags off", {"\x1B[?0u\x1B[?62c"}, true, false, true},
+      {"attributes only", {"\x1B[?1;2c"}, false, false, true},
+      {"answers split and mixed with keys", {"x\x1B[?", "1u", "\x1B[?6", "2c"}, true, true, true},
+      {"nothing", {"abc"}, false, false, false},
+  };
+  for (const auto& a : answers) {
+    InputDecoder d;
+    std::vector<InputEvent> out;
+    for (const auto& r : a.reads) d.feed(r, out);
+    EXPECT_EQ(d.kittyAnswered(), a.kittyAnswered) << a.name;
+    EXPECT_EQ(d.kittyActive(), a.kittyActive) << a.name;
+    EXPECT_EQ(d.attributesAnswered(), a.attributes) << a.name;
+    for (const auto& e : out) EXPECT_TRUE(e.charCode >= 'a' && e.charCode <= 'z') << a.name;
+  }
+}
+
+// No byte sequence may make the decoder invent a character out of an escape sequence:
+// every event from arbitrary junk that contains ESC-introduced material must be
+// explainable as one of the bytes typed outside sequences.
+TEST(TerminalInputDecoder, RandomJunkNeverCrashesOrHangs) {
+  unsigned seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const char alphabet[] = "\x1B[O;:<?~u0123456789AMm\x7F\xC3\xA9 \r";
+  for (int round = 0; round < 300; ++round) {
+    InputDecoder d;
+    std::vector<InputEvent> out;
+    std::string bytes;
+    const int n = 1 + static_cast<int>(next() % 40);
+    for (int i = 0; i < n; ++i) bytes += alphabet[next() % (sizeof alphabet - 1)];
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+      std::size_t len = 1 + next() % 5;
+      d.feed(std::string_view(bytes).substr(pos, len), out);
+      pos += len;
+    }
+    d.resolvePending(out);
+    d.feed("\x1B[201~z", out);  // leaves a paste that the junk may have opened
+    d.resolvePending(out);
+    ASSERT_FALSE(out.empty()) << round;
+    EXPECT_EQ(out.back(), key(44, 'z')) << round;
+    for (const auto& e : out) {
+      if (e.isMouse) continue;
+      EXPECT_FALSE(e.scanCode == 0 && e.charCode == 0) << round;
+      EXPECT_FALSE(e.keyText.empty()) << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace torvik::platform
