@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,11 +45,16 @@ struct Environment {
   }
 };
 
+// A file with its list fields filled in (NUL-free names keep the lines realistic).
 std::string slFile(int records, int seed) {
   std::string bytes(static_cast<std::size_t>(records) * slfile::kRecordSize, '\0');
-  bytes.replace(slfile::kRecordSize + 17, 12, "TOOL KIT " + std::to_string(seed % 1000));
-  bytes.replace(2 * slfile::kRecordSize + 17, 10, "SL-" + std::to_string(seed));
-  bytes.replace(2 * slfile::kRecordSize + 70, 6, "T" + std::to_string(10000 + seed));
+  char text[32];
+  std::snprintf(text, sizeof text, "TOOL KIT %d", seed % 1000);
+  bytes.replace(slfile::kRecordSize + 17, std::strlen(text), text);
+  std::snprintf(text, sizeof text, "SL-%d", seed);
+  bytes.replace(2 * slfile::kRecordSize + 17, std::strlen(text), text);
+  std::snprintf(text, sizeof text, "T%05d", seed % 100000);
+  bytes.replace(2 * slfile::kRecordSize + 70, 6, text);
   for (int k = 4; k < records; ++k)
     bytes.replace(static_cast<std::size_t>(k) * slfile::kRecordSize + 17, 6, "WRENCH");
   return bytes;

@@ -131,9 +131,10 @@ void drawValues(const ItemEditor& ed) {
   std::string number = " " + std::to_string(ed.index - 3);
   if (number.size() < 5) number.resize(5, ' ');
   PrintAt(13, 45, number, ScreenTextColour);
-  for (const auto& rule : kTitleFields)
-    PrintAt(rule.row, kValueColumn, slfile::getField(ItemTable[rule.header.entry], rule.header.field),
-            ScreenTextColour);
+  for (const auto& rule : kTitleFields) {
+    const Record& header = ItemTable[rule.header.entry];
+    PrintAt(rule.row, kValueColumn, slfile::getField(header, rule.header.field), ScreenTextColour);
+  }
 }
 
 bool growTable() {

@@ -72,6 +72,9 @@ void keepTableSize() {
 
 void returnFromItemEditor(int index) {
   keepTableSize();
+  // What was typed into the slot without moving past it is dropped: the slot shows as an
+  // empty line and starts empty when it is used again.
+  slfile::ItemTable[recordCount()] = slfile::Record{};
   const int n = recordCount();
   index = std::clamp(index, slfile::kFirstItemIndex, n);
   int top = index;

@@ -128,21 +128,21 @@ std::string DefaultDataPath() { return withSlash(platform::files().currentDirect
 
 std::string AbsoluteDirectory(const std::string& typed, const std::string& currentDirectory) {
   std::string full = !typed.empty() && typed[0] == '/' ? typed : withSlash(currentDirectory) + typed;
-  std::vector<std::string> parts;
+  std::vector<std::string> names;
   std::size_t i = 0;
   while (i <= full.size()) {
     std::size_t next = full.find('/', i);
     if (next == std::string::npos) next = full.size();
-    std::string part = full.substr(i, next - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+    std::string name = full.substr(i, next - i);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
     }
     i = next + 1;
   }
   std::string out = "/";
-  for (const auto& p : parts) out += p + "/";
+  for (const auto& p : names) out += p + "/";
   return out;
 }
 

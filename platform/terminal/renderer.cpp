@@ -120,9 +120,19 @@ std::string cup(int row, int column) {
   return buf;
 }
 
+// Roughly the bytes it takes to turn row b into row a: the changed cells, and a cursor
+// move for each stretch of them.
 int rowDifference(const Cell* a, const Cell* b) {
-  int n = 0;
-  for (int c = 0; c < kScreenColumns; ++c) n += a[c] == b[c] ? 0 : 1;
+  constexpr int kMoveCost = 6;
+  int n = 0, unchanged = kScreenColumns;
+  for (int c = 0; c < kScreenColumns; ++c) {
+    if (a[c] == b[c]) {
+      ++unchanged;
+      continue;
+    }
+    n += unchanged > 3 ? 1 + kMoveCost : 1;
+    unchanged = 0;
+  }
   return n;
 }
 
@@ -214,7 +224,7 @@ void Renderer::drawNotice(std::string& out) {
 
 bool Renderer::scrollBand(const TextScreen& screen, std::string& out) {
   constexpr int R = kScreenRows;
-  constexpr int kUnknownRow = kScreenColumns;
+  constexpr int kUnknownRow = kScreenColumns + 8;
   // A region costs its three control sequences and a redraw of the row it uncovers.
   constexpr int kOverhead = 16;
   int same[R], up[R], down[R];

@@ -119,11 +119,11 @@ void onTerminalStop(int sig) {
   errno = savedErrno;
 }
 
-void installHandler(int sig, void (*handler)(int), bool onlyOverDefault) {
+void installHandler(int sig, void (*handler)(int), bool keepIgnored) {
   struct sigaction previous;
   if (::sigaction(sig, nullptr, &previous) != 0) return;
   // A signal the user chose to ignore (nohup) stays ignored.
-  if (onlyOverDefault && !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN)
+  if (keepIgnored && !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN)
     return;
   g_previous[sig] = previous;
   struct sigaction action;

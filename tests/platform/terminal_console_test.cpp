@@ -1,0 +1,331 @@
+// The terminal console on a pseudo-terminal: the test holds the master side, reads
+// what the console sends and types at it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_console.h"
+#include "platform/keyboard_layout.h"
+#include "platform/terminal/terminal_console.h"
+#include "tests/platform/terminal_vterm.h"
+
+namespace torvik::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kEnterSequences[] = {"\x1B[?1049h", "\x1B[?2004h", "\x1B[?1000h", "\x1B[?1006h",
+                                       "\x1B[>1u",    "\x1B[>4;2m",  "\x1B[?u",    "\x1B[c"};
+const char* const kLeaveSequences[] = {"\x1B[<u",     "\x1B[>4;0m", "\x1B[?1006l", "\x1B[?1000l",
+                                       "\x1B[?2004l", "\x1B[0m",    "\x1B[?25h",   "\x1B[?1049l"};
+
+class Pty {
+ public:
+  Pty() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+      throw std::runtime_error("no pseudo-terminal");
+    slave_ = ::ptsname(master_);
+    setSize(25, 80);
+    // Held open by the test so the console never sees a hang-up.
+    slaveFd_ = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
+  }
+  ~Pty() {
+    ::close(slaveFd_);
+    ::close(master_);
+  }
+  const std::string& slave() const { return slave_; }
+
+  void setSize(int rows, int columns) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+  // Everything the console sent until `needle` appeared (or a generous bound passed).
+  std::string readUntil(const std::string& needle) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (received_.find(needle) == std::string::npos && Clock::now() < deadline) readSome(100);
+    std::string out = received_;
+    const auto at = received_.find(needle);
+    received_ = at == std::string::npos ? "" : received_.substr(at + needle.size());
+    return out;
+  }
+  // What arrives within a short quiet spell.
+  std::string drain() {
+    while (readSome(100)) {
+    }
+    std::string out = received_;
+    received_.clear();
+    return out;
+  }
+  tcflag_t localModes() const {
+    termios t{};
+    ::tcgetattr(slaveFd_, &t);
+    return t.c_lflag;
+  }
+
+ private:
+  bool readSome(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return false;
+    char buf[8192];
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0) return false;
+    received_.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+  int master_ = -1;
+  int slaveFd_ = -1;
+  std::string slave_;
+  std::string received_;
+};
+
+class TerminalConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    ASSERT_TRUE(console.openDevice(pty.slave(), reason)) << reason;
+  }
+  // What start sent.
+  std::string startAndAnswer(const std::string& answers = "\x1B[?62;22c") {
+    EXPECT_TRUE(console.start());
+    std::string sent = pty.readUntil("\x1B[c");
+    pty.type(answers);
+    return sent;
+  }
+  // Takes n events, waiting as the program does.
+  std::vector<InputEvent> take(std::size_t n) {
+    std::vector<InputEvent> got;
+    for (int rounds = 0; got.size() < n && rounds < 200; ++rounds) {
+      InputEvent e;
+      if (console.pollEvent(e)) got.push_back(e);
+      else console.waitForInput();
+    }
+    return got;
+  }
+
+  Pty pty;
+  TerminalConsole console;
+};
+
+TEST_F(TerminalConsoleTest, StartSetsModesAndStopRestoresThem) {
+  const tcflag_t cooked = pty.localModes();
+  ASSERT_TRUE(console.start());
+  const std::string sent = pty.readUntil("\x1B[c");
+  for (const char* s : kEnterSequences) EXPECT_NE(sent.find(s), std::string::npos) << s;
+  EXPECT_EQ(pty.localModes() & (ICANON | ECHO | ISIG), 0u);
+
+  pty.type("\x1B[?1u\x1B[?62;22c");
+  InputEvent e;
+  for (int i = 0; i < 20 && !console.terminalAnswered(); ++i) {
+    EXPECT_FALSE(console.pollEvent(e)) << "an answer leaked as a key";
+    ::usleep(5000);
+  }
+  EXPECT_TRUE(console.terminalAnswered());
+  EXPECT_TRUE(console.keyboardProtocolActive());
+
+  console.stop();
+  const std::string restored = pty.readUntil("\x1B[?1049l");
+  for (const char* s : kLeaveSequences) EXPECT_NE(restored.find(s), std::string::npos) << s;
+  EXPECT_EQ(pty.localModes(), cooked);
+
+  console.stop();
+  EXPECT_EQ(pty.drain(), "") << "a second stop sends nothing";
+}
+
+TEST_F(TerminalConsoleTest, KeysAndClicksQueueInOrder) {
+  startAndAnswer();
+  pty.type("\x1B[Aab\x1B[<0;90;30M\x1B[<0;40;12M\x1B[27;5;105~\x03\x1A");
+  using keys::key;
+  const std::vector<InputEvent> want = {key(scan::Up), key(30, 'a'), key(48, 'b'), keys::mouse(12, 40),
+                                        key(23, 9, kCtrl), key(46, 3, kCtrl), key(44, 26, kCtrl)};
+  EXPECT_EQ(take(want.size()), want);
+}
+
+TEST_F(TerminalConsoleTest, LoneEscArrivesAfterThePause) {
+  startAndAnswer();
+  pty.type("\x1B");
+  using keys::key;
+  EXPECT_EQ(take(1), std::vector<InputEvent>{key(scan::Esc, 27)});
+  pty.type("\x1B" "x");
+  EXPECT_EQ(take(1), std::vector<InputEvent>{key(45, 0, kAlt)});
+}
+
+TEST_F(TerminalConsoleTest, WaitDrawsTheScreenFirst) {
+  testing::Emulator emulator(25, 80);
+  emulator.feed(startAndAnswer());
+  console.screen.cells[2][3] = Cell{0xC9, 0x1F};
+  console.screen.cells[2][4] = Cell{0x1B, 0x4F};
+  pty.type("k");
+  console.waitForInput();
+  emulator.feed(pty.drain());
+  EXPECT_TRUE(emulator.altScreen());
+  EXPECT_EQ(emulator.cell(2, 3).ch, U'\u2554');
+  EXPECT_EQ(emulator.cell(2, 4).ch, U'\u2190');
+  EXPECT_EQ(emulator.cell(2, 4).bg, 1);  // red background, ANSI order
+
+  console.beep();
+  emulator.feed(pty.drain());
+  EXPECT_EQ(emulator.bells(), 1);
+}
+
+TEST_F(TerminalConsoleTest, StartingAgainRepaintsEverything) {
+  startAndAnswer();
+  pty.type("k");
+  console.waitForInput();
+  pty.drain();
+  ASSERT_TRUE(console.start());
+  EXPECT_EQ(pty.drain(), "");
+  pty.type("k");
+  console.waitForInput();
+  EXPECT_NE(pty.drain().find("\x1B[2J"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, ResizeRepaintsAndSmallSizeShowsNotice) {
+  startAndAnswer();
+  pty.type("k");
+  console.waitForInput();
+  pty.drain();
+
+  pty.setSize(20, 70);
+  ::raise(SIGWINCH);
+  console.waitForInput();
+  EXPECT_NE(pty.drain().find("80x25"), std::string::npos);
+  pty.type("q");
+  using keys::key;
+  EXPECT_EQ(take(2), (std::vector<InputEvent>{key(37, 'k'), key(16, 'q')})) << "keys typed meanwhile are kept";
+
+  pty.setSize(30, 100);
+  ::raise(SIGWINCH);
+  pty.type("z");
+  console.waitForInput();
+  EXPECT_NE(pty.drain().find("\x1B[2J"), std::string::npos);
+}
+
+TEST(TerminalConsoleOpen, NoControllingTerminalFailsWithReason) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setsid();  // no controlling terminal any more
+    ::alarm(10);
+    TerminalConsole t;
+    std::string reason;
+    const bool opened = t.open(reason);
+    ::_exit(opened ? 2 : reason.empty() ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Runs `action` in a child process that started the console on the pty.
+pid_t childWithConsole(const std::string& slave, const std::function<void(TerminalConsole&)>& action) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  ::setpgid(0, 0);
+  rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+  ::alarm(20);
+  TerminalConsole t;
+  std::string reason;
+  if (!t.openDevice(slave, reason) || !t.start()) ::_exit(90);
+  action(t);
+  ::_exit(91);
+}
+
+int waitFor(pid_t child, int options = 0) {
+  int status = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    pid_t r = ::waitpid(child, &status, options | WNOHANG);
+    if (r == child) return status;
+    ::usleep(10000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  ADD_FAILURE() << "child did not finish";
+  return -1;
+}
+
+void (*volatile thrower)() = [] { throw std::runtime_error("escaped"); };
+void escapeNoexcept() noexcept { thrower(); }
+
+TEST(TerminalConsoleExit, EveryWayOutRestoresTheTerminal) {
+  struct Case {
+    const char* name;
+    std::function<void(TerminalConsole&)> action;
+    int signal;  // 0: normal exit
+  };
+  const Case cases[] = {
+      {"SIGTERM", [](TerminalConsole&) { ::raise(SIGTERM); }, SIGTERM},
+      {"SIGHUP", [](TerminalConsole&) { ::raise(SIGHUP); }, SIGHUP},
+      {"exception escaping", [](TerminalConsole&) { escapeNoexcept(); }, SIGABRT},
+      {"exit without stop", [](TerminalConsole&) { std::exit(0); }, 0},
+  };
+  for (const auto& c : cases) {
+    Pty pty;
+    const tcflag_t cooked = pty.localModes();
+    const pid_t child = childWithConsole(pty.slave(), c.action);
+    ASSERT_GT(child, 0);
+    const std::string sent = pty.readUntil("\x1B[?1049l");
+    const int status = waitFor(child);
+    if (c.signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name << " status " << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " status " << status;
+    }
+    EXPECT_NE(sent.find("\x1B[?1049h"), std::string::npos) << c.name;
+    for (const char* s : kLeaveSequences) EXPECT_NE(sent.find(s), std::string::npos) << c.name << ": " << s;
+    EXPECT_EQ(pty.localModes(), cooked) << c.name;
+  }
+}
+
+TEST(TerminalConsoleExit, StopSignalRestoresAndContinueReturns) {
+  Pty pty;
+  const tcflag_t cooked = pty.localModes();
+  const pid_t child = childWithConsole(pty.slave(), [](TerminalConsole& t) {
+    ::raise(SIGTSTP);
+    InputEvent e;
+    for (int i = 0; i < 100; ++i) {
+      if (t.pollEvent(e)) ::_exit(e.charCode == 'x' ? 0 : 1);
+      t.waitForInput();
+    }
+    ::_exit(2);
+  });
+  ASSERT_GT(child, 0);
+  const std::string before = pty.readUntil("\x1B[?1049l");
+  const int stopped = waitFor(child, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(stopped));
+  EXPECT_EQ(pty.localModes(), cooked);
+  for (const char* s : kLeaveSequences) EXPECT_NE(before.find(s), std::string::npos) << s;
+
+  ::kill(child, SIGCONT);
+  const std::string after = pty.readUntil("\x1B[c");
+  EXPECT_NE(after.find("\x1B[?1049h"), std::string::npos);
+  pty.readUntil("\x1B[2J");
+  EXPECT_EQ(pty.localModes() & (ICANON | ECHO), 0u);
+  pty.type("x");
+  const int status = waitFor(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
+}  // namespace torvik::platform
