@@ -103,16 +103,20 @@ MenuOutcome ExitProgram() {
   return MenuOutcome::Quit;
 }
 
+// The program's own screen is put away while the interpreter runs, so the interpreter
+// shows the line too.
+const char kShellGreeting[] = "Type <EXIT> to return to TORVIK.";
+
 MenuOutcome ShellToSystem() {
   console::WithRetry([] {
     console::SetScreenColour(7, 0);
     console::ClearScreen();
-    console::PrintAt(1, 1, "Type <EXIT> to return to TORVIK.", 0);
+    console::PrintAt(1, 1, kShellGreeting, 0);
     auto& terminal = platform::console();
     terminal.present();
     terminal.stop();
     auto* interpreter = platform::services().commandInterpreter;
-    const int code = interpreter != nullptr ? interpreter->runInteractive() : 68;
+    const int code = interpreter != nullptr ? interpreter->runInteractive(kShellGreeting) : 68;
     terminal.start();
     return code;
   });

@@ -67,13 +67,26 @@ void reclaimTerminal(int tty) {
   ::sigaction(SIGTTOU, &old, nullptr);
 }
 
+void writeGreeting(int fd, const std::string& greeting) {
+  if (greeting.empty()) return;
+  const std::string line = greeting + "\r\n";
+  std::size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 }  // namespace
 
-int PosixCommandInterpreter::runInteractive() {
+int PosixCommandInterpreter::runInteractive(const std::string& greeting) {
   std::string program = interpreterPath();
 
   // Without a terminal (a service, a test run) the shell gets the inherited streams.
   int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  writeGreeting(tty >= 0 ? tty : STDOUT_FILENO, greeting);
 
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {

@@ -7,7 +7,7 @@ namespace torvik::platform {
 
 class PosixCommandInterpreter : public CommandInterpreter {
  public:
-  int runInteractive() override;
+  int runInteractive(const std::string& greeting) override;
 };
 
 }  // namespace torvik::platform

@@ -126,6 +126,7 @@ TEST_F(ShellEndToEnd, DefaultDataPathAcceptsRefusesAndKeeps) {
 TEST_F(ShellEndToEnd, QuitDosRunsAShellAndComesBackToTheTitleScreen) {
   t->sendKeys({"Left", "d"});
   ASSERT_TRUE(t->waitFor("e2e$ ")) << t->capture();
+  EXPECT_TRUE(t->waitFor("Type <EXIT> to return to TORVIK.")) << t->capture();
   t->sendText("echo inside-$((6*7))");
   t->sendKey("Enter");
   ASSERT_TRUE(t->waitFor("inside-42"));

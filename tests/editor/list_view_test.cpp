@@ -130,6 +130,16 @@ TEST_F(ListViewScreen, ControlAndHighBytesShowAsGlyphsAndEditingGoesOn) {
   EXPECT_NE(tty.row(4).find("☺♪◙○"), std::string::npos) << tty.row(4);
   EXPECT_NE(tty.row(17).find("←]0;owned•"), std::string::npos) << tty.row(17);
   EXPECT_EQ(barRow(), 5);
+
+  // A NOTE below the first item takes over its name, bytes and all.
+  tty.script.clear();
+  EXPECT_EQ(run({keys::F6, keys::Enter}), -1);
+  ASSERT_EQ(recordCount(), 8);
+  EXPECT_TRUE(slfile::isNoteLine(slfile::ItemTable[5]));
+  EXPECT_EQ(tableField(5, slfile::ItemField::nomenclature),
+            items[0].nomenclature + std::string(25 - items[0].nomenclature.size(), ' '));
+  EXPECT_NE(tty.row(4).find("Esc←[2J Bell• Ç■"), std::string::npos) << tty.row(4);
+  EXPECT_EQ(barRow(), 5);
 }
 
 // Window and bar after a key sequence, for lists of several lengths.

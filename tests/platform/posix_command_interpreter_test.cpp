@@ -29,7 +29,7 @@ class CommandInterpreterTest : public ::testing::Test {
   int run(std::optional<std::string> comspec, std::optional<std::string> shell) {
     ScopedEnv c("COMSPEC", std::move(comspec));
     ScopedEnv s("SHELL", std::move(shell));
-    return interpreter.runInteractive();
+    return interpreter.runInteractive("");
   }
 
   TempDir dir;
@@ -126,7 +126,7 @@ TEST_F(CommandInterpreterTest, WithoutATerminalTheShellUsesTheInheritedStreams) 
     ::dup2(fd, STDERR_FILENO);
     ::setenv("COMSPEC", talker.c_str(), 1);
     PosixCommandInterpreter child;
-    return child.runInteractive();
+    return child.runInteractive("");
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(dir.read("captured"), "out\nerr\n");

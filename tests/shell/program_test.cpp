@@ -19,7 +19,8 @@ namespace keys = platform::keys;
 class FakeInterpreter : public platform::CommandInterpreter {
  public:
   explicit FakeInterpreter(platform::HeadlessConsole& c) : con(c) {}
-  int runInteractive() override {
+  int runInteractive(const std::string& greetingLine) override {
+    greeting = greetingLine;
     startedDuringRun.push_back(con.started);
     screenDuringRun = con.row(1);
     int code = codes.empty() ? 0 : codes.front();
@@ -30,6 +31,7 @@ class FakeInterpreter : public platform::CommandInterpreter {
   std::vector<int> codes;
   std::vector<bool> startedDuringRun;
   std::string screenDuringRun;
+  std::string greeting;
 };
 
 class Program : public testing::ShellTest {
@@ -139,6 +141,7 @@ TEST_F(Program, DosRunsTheInterpreterOnTheHandedBackTerminal) {
   EXPECT_EQ(StartProgram(), 0);
   EXPECT_EQ(interpreter.startedDuringRun, std::vector<bool>{false});
   EXPECT_EQ(interpreter.screenDuringRun.substr(0, 32), "Type <EXIT> to return to TORVIK.");
+  EXPECT_EQ(interpreter.greeting, "Type <EXIT> to return to TORVIK.");
 }
 
 TEST_F(Program, DosReturnsWithWhiteOnBlueAndAFailedStartIsARunTimeError) {
