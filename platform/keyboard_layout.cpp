@@ -37,6 +37,20 @@ int scanCodeForChar(int ch) {
   return 0;
 }
 
+InputEvent keyEvent(int scanCode, int charCode, int shiftState) {
+  InputEvent e;
+  e.scanCode = scanCode;
+  e.charCode = charCode;
+  e.shiftState = shiftState;
+  if (charCode != 0) {
+    e.keyText = std::string(1, static_cast<char>(charCode));
+  } else {
+    e.keyText = std::string(1, '\0');
+    e.keyText += static_cast<char>(scanCode);
+  }
+  return e;
+}
+
 bool isShiftedChar(int ch) {
   if (ch >= 'A' && ch <= 'Z') return true;
   return ch > 0 && ch < 127 && std::strchr("!@#$%^&*()_+{}:\"~<>?|", ch) != nullptr;

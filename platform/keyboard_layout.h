@@ -2,6 +2,8 @@
 // the scan codes of the keys the system names.
 #pragma once
 
+#include "platform/console.h"
+
 namespace torvik::platform {
 
 namespace scan {
@@ -16,6 +18,9 @@ constexpr int CtrlBreak = 70, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 
 // symbols too), or 0 for none. Control characters give the key of their letter
 // (1 -> A ... 26 -> Z) except the ones with keys of their own (8, 9, 13, 27).
 int scanCodeForChar(int ch);
+
+// A key event: keyText is the character, or NUL + scan code for an extended key.
+InputEvent keyEvent(int scanCode, int charCode, int shiftState);
 
 // True when the character needs Shift on a US layout (capital letters, !"#$...).
 bool isShiftedChar(int ch);

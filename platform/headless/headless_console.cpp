@@ -54,17 +54,7 @@ std::string HeadlessConsole::text(int r, int first, int last) const {
 namespace keys {
 
 InputEvent key(int scanCode, int charCode, int shiftState) {
-  InputEvent e;
-  e.scanCode = scanCode;
-  e.charCode = charCode;
-  e.shiftState = shiftState;
-  if (charCode != 0) {
-    e.keyText = std::string(1, static_cast<char>(charCode));
-  } else {
-    e.keyText = std::string(1, '\0');
-    e.keyText += static_cast<char>(scanCode);
-  }
-  return e;
+  return keyEvent(scanCode, charCode, shiftState);
 }
 
 InputEvent ch(char c) {

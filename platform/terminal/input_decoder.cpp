@@ -15,17 +15,7 @@ constexpr std::size_t kMaxSequence = 96;
 constexpr std::string_view kPasteEnd = "\x1B[201~";
 
 InputEvent makeKey(int scanCode, int charCode, int shiftState) {
-  InputEvent e;
-  e.scanCode = scanCode;
-  e.charCode = charCode;
-  e.shiftState = shiftState;
-  if (charCode != 0) {
-    e.keyText = std::string(1, static_cast<char>(charCode));
-  } else {
-    e.keyText = std::string(1, '\0');
-    e.keyText += static_cast<char>(scanCode);
-  }
-  return e;
+  return keyEvent(scanCode, charCode, shiftState);
 }
 
 struct Mods {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
 namespace torvik::testing {
@@ -57,18 +58,6 @@ std::string bytesOf(const std::vector<Record>& records) {
   return out;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 // Three numbered items under a titled header, the view on the first item.
 std::vector<Record> fixture() {
   std::vector<Record> records(4, Record{});
@@ -85,15 +74,15 @@ std::vector<Record> fixture() {
 bool waitForBytes(const std::string& path, const std::string& expected) {
   const auto end = std::chrono::steady_clock::now() + 8000ms;
   while (std::chrono::steady_clock::now() < end) {
-    if (slurp(path) == expected) return true;
+    if (readBytes(path) == expected) return true;
     std::this_thread::sleep_for(20ms);
   }
-  return slurp(path) == expected;
+  return readBytes(path) == expected;
 }
 
 // Which records differ, for the failure message.
 std::string recordDiff(const std::string& path, const std::string& expected) {
-  const std::string actual = slurp(path);
+  const std::string actual = readBytes(path);
   std::string out = "size " + std::to_string(actual.size()) + " vs " +
                     std::to_string(expected.size()) + "; records differing:";
   for (std::size_t k = 0; k * 128 < std::max(actual.size(), expected.size()); ++k)
@@ -107,7 +96,7 @@ class EditorEndToEnd : public ::testing::Test {
     ASSERT_TRUE(t.start()) << t.error();
     ASSERT_TRUE(t.waitFor("View and Edit SL's you have on file.")) << t.capture();
     path = t.dataDirectory() + "BENCH.KTL";
-    write(path, bytesOf(fixture()));
+    writeBytes(path, bytesOf(fixture()));
     // File > Open, the only file.
     t.sendKey("Enter");
     ASSERT_TRUE(t.waitFor("BENCH.KTL")) << t.capture();

@@ -7,24 +7,13 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
 namespace torvik::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 bool waitForFile(const std::string& path, bool present, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
@@ -54,7 +43,7 @@ TEST(SlFileEndToEnd, FileNewWithALowerCaseNameCreatesTheUpperCaseFile) {
   ASSERT_TRUE(waitForFile(file, true, 8000ms)) << t.capture();
   // The file is complete once the program has gone on past the load.
   std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(slurp(file), std::string(512, '\0'));
+  EXPECT_EQ(readBytes(file), std::string(512, '\0'));
   EXPECT_FALSE(std::filesystem::exists(t.dataDirectory() + "toolkit1.KTL"));
 }
 
@@ -62,7 +51,7 @@ TEST(SlFileEndToEnd, FileDeleteAsksForEachTaggedFile) {
   TmuxSession t;
   startAtTheMenu(t);
   for (const char* name : {"A.KTL", "B.KTL", "C.KTL"})
-    put(t.dataDirectory() + name, std::string(640, '\0'));
+    writeBytes(t.dataDirectory() + name, std::string(640, '\0'));
 
   t.sendKeys({"Down", "Down", "Enter"});
   ASSERT_TRUE(t.waitFor("DELETE WHICH FILE(S)")) << t.capture();

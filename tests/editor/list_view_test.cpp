@@ -388,18 +388,7 @@ TEST_F(ListViewTest, SaveAsKeepsTheCurrentFileInTheStatusLine) {
 
 // Disk full when leaving: nothing is lost without the user saying so, and once there is
 // room one save writes every change.
-class ListViewDiskFull : public ListViewTest {
- protected:
-  void SetUp() override {
-    ListViewTest::SetUp();
-    platform::services().files = &faulty;
-  }
-  void TearDown() override {
-    platform::services().files = &files;
-    ListViewTest::TearDown();
-  }
-  platform::FaultyFiles faulty{files};
-};
+using ListViewDiskFull = testing::WithFileFaults<ListViewTest>;
 
 TEST_F(ListViewDiskFull, FailedSaveAtLeavingAsksBeforeAnythingIsLost) {
   writeSl(numberedItems(5));

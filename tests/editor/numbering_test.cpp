@@ -333,18 +333,7 @@ TEST(NumberValue, NearestIntegerHalfToEvenLeadingDigitsOnly) {
 
 // Disk full at the end of a numbering: the numbers stay in the table, marked pending, so
 // leaving the list view saves them once there is room.
-class NumberingDiskFull : public ListViewTest {
- protected:
-  void SetUp() override {
-    ListViewTest::SetUp();
-    platform::services().files = &faulty;
-  }
-  void TearDown() override {
-    platform::services().files = &files;
-    ListViewTest::TearDown();
-  }
-  platform::FaultyFiles faulty{files};
-};
+using NumberingDiskFull = testing::WithFileFaults<ListViewTest>;
 
 TEST_F(NumberingDiskFull, AFailedSaveIsMadeAgainWhenTheListViewIsLeft) {
   writeSl(fiveLines());

@@ -328,18 +328,12 @@ TEST_F(Save, ReadOnlyTargetIsABadName) {
   EXPECT_TRUE(console::pendingChanges);
 }
 
-class SaveFaults : public Save {
+class SaveFaults : public testing::WithFileFaults<Save> {
  protected:
-  void SetUp() override {
-    Save::SetUp();
-    platform::services().files = &faulty;
-  }
   void TearDown() override {
-    platform::services().files = &files;
     console::SetRunTimeErrorHandler(nullptr);
-    Save::TearDown();
+    WithFileFaults::TearDown();
   }
-  platform::FaultyFiles faulty{files};
 };
 
 // The file service refuses as a read-only file or an unreachable directory would.

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "platform/headless/faulty_files.h"
 #include "platform/headless/headless_console.h"
+#include "platform/services.h"
 #include "platform/posix/posix_files.h"
 
 namespace torvik::testing {
@@ -34,6 +36,21 @@ class HeadlessTest : public ::testing::Test {
   platform::HeadlessConsole con;
   platform::PosixFiles files;
   TempDir dir;
+};
+
+// A fixture whose file service can be told to fail (disk full, refused operations).
+template <class Base>
+class WithFileFaults : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    platform::services().files = &faulty;
+  }
+  void TearDown() override {
+    platform::services().files = &this->files;
+    Base::TearDown();
+  }
+  platform::FaultyFiles faulty{this->files};
 };
 
 // Reads a whole file (test side, no platform service).

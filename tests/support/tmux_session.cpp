@@ -1,5 +1,7 @@
 #include "tests/support/tmux_session.h"
 
+#include "tests/support/test_env.h"
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/types.h>
@@ -44,18 +46,6 @@ std::string runCommand(const std::string& command, int* status) {
 }
 
 namespace {
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeWhole(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // The standard VGA text palette, PC colour order.
 constexpr std::array<std::array<int, 3>, 16> kVga = {{{0x00, 0x00, 0x00},
@@ -207,7 +197,7 @@ bool TmuxSession::start() {
     binary = target;
   }
 
-  writeWhole(root_ + "tmux.conf",
+  writeBytes(root_ + "tmux.conf",
              "set -g status off\n"
              "set -g remain-on-exit on\n"
              "set -g escape-time 10\n"
@@ -218,7 +208,7 @@ bool TmuxSession::start() {
   std::string inner = "echo $$ > " + shellQuote(root_ + "pid") + "\nexec " +
                       (options_.command.empty() ? std::string("\"$TORVIK\"") : options_.command) +
                       "\n";
-  writeWhole(root_ + "inner.sh", inner);
+  writeBytes(root_ + "inner.sh", inner);
 
   std::string outer = "export HOME=" + shellQuote(home_) + "\n";
   outer += "export XDG_CONFIG_HOME=" + shellQuote(xdg_) + "\n";
@@ -233,7 +223,7 @@ bool TmuxSession::start() {
   outer += "mv " + shellQuote(root_ + "status.tmp") + " " + shellQuote(root_ + "status") + "\n";
   outer += std::string("printf '%s\\n' ") + kEndedMarker + "\n";
   outer += "exec sleep 100000\n";
-  writeWhole(root_ + "run.sh", outer);
+  writeBytes(root_ + "run.sh", outer);
 
   int status = 0;
   std::string out = tmux("new-session -d -s torvik -x " + std::to_string(options_.columns) +
@@ -370,7 +360,7 @@ bool TmuxSession::waitForAbsent(const std::string& text, std::chrono::millisecon
 int TmuxSession::programPid(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    std::string text = readWhole(root_ + "pid");
+    std::string text = readBytes(root_ + "pid");
     if (!text.empty() && text.back() == '\n') return std::atoi(text.c_str());
     if (std::chrono::steady_clock::now() > deadline) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -385,10 +375,10 @@ int TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
     if (std::chrono::steady_clock::now() > deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return std::atoi(readWhole(root_ + "status").c_str());
+  return std::atoi(readBytes(root_ + "status").c_str());
 }
 
-std::string TmuxSession::sttyAfterExit() { return readWhole(root_ + "stty.txt"); }
+std::string TmuxSession::sttyAfterExit() { return readBytes(root_ + "stty.txt"); }
 
 bool TmuxSession::signal(int signalNumber) {
   int pid = programPid();
