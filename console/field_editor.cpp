@@ -68,14 +68,19 @@ bool filterByKind(char& c, int kind, const std::string& text, int pos, int shift
 }
 
 // The field's cells; nothing is ever drawn outside them. A text longer than the
-// field (an old value wider than the field) is kept whole but shown only as far as
-// the field reaches.
+// field (an old value wider than the field, such as a deep data path) is kept whole;
+// while it is edited the field shows its end, where Backspace works, and once the
+// edit is over its beginning.
 struct Field {
   int row, column, width;
 
   void fill(int colour) const { PrintAt(row, column, std::string(width, ' '), colour); }
   void show(const std::string& text, int colour) const {
     PrintAt(row, column, text.substr(0, static_cast<std::size_t>(width)), colour);
+  }
+  void showEnd(const std::string& text, int colour) const {
+    const std::size_t w = static_cast<std::size_t>(width);
+    PrintAt(row, column, text.size() > w ? text.substr(text.size() - w) : text, colour);
   }
   void put(int offset, char c, int colour) const {
     if (offset >= 0 && offset < width) PrintAt(row, column + offset, std::string(1, c), colour);
@@ -95,7 +100,7 @@ void EditField(std::string& text, int width, int kind, const ExitKeyList& exitKe
 
   field.fill(InputFieldColour);
   ShowCursor();
-  field.show(text, textColour);
+  field.showEnd(text, textColour);
 
   ConsoleRecord& ev = masterRecord;
   std::string key;
@@ -133,8 +138,12 @@ void EditField(std::string& text, int width, int kind, const ExitKeyList& exitKe
       } else {
         --pos;
         text.resize(static_cast<std::size_t>(pos));
-        field.put(pos, ' ', textColour);
-        SetCursor(field.row, field.column + std::min(pos, std::max(field.width - 1, 0)));
+        if (pos < field.width) {
+          field.put(pos, ' ', textColour);
+          SetCursor(field.row, field.column + pos);
+        } else {
+          field.showEnd(text, textColour);
+        }
       }
       continue;
     }

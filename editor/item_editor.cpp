@@ -7,6 +7,7 @@
 #include "console/shared_state.h"
 #include "console/stored_screen.h"
 #include "editor/editor.h"
+#include "editor/list_view_internal.h"
 #include "slfile/item_table.h"
 
 namespace torvik::editor {
@@ -121,6 +122,7 @@ void drawFrame(const ItemEditor& ed) {
   PrintAt(12, 10, "File", ScreenTextColour);
   const std::string name = TrimField(shared.currentFileName);
   PrintAt(14, 12 - static_cast<int>(name.size()) / 2, name, ScreenTextColour);
+  if (slfile::autoNumberFlag != 0) PrintAt(6, 40, kAutoNumbered, ScreenTextColour);
 }
 
 void drawValues(const ItemEditor& ed) {
@@ -258,10 +260,16 @@ bool editTitleFields(ItemEditor& ed) {
 void leave() {
   console::InEditorGrid = false;
   if (console::pendingChanges) saveSlFile(SaveMode::Plain);
-  // A save left undone keeps the table as typed; otherwise the table is cut back to
-  // the file, which drops items added without a change and the new-item slot's text.
+  // A save left undone keeps the table as typed, and so does one that went only to a
+  // copy; otherwise the table is cut back to the file, which drops items added without a
+  // change and the new-item slot's text.
   if (console::pendingChanges) return;
   auto& n = recordCount();
+  if (editor::listview::changesOnlyInACopy) {
+    ItemTable.resize(static_cast<std::size_t>(n) + 1);
+    ItemTable[static_cast<std::size_t>(n)] = Record{};
+    return;
+  }
   const auto before = n;
   if (slfile::reopenCurrentFile() != 0 || n < slfile::kHeaderRecords) {
     n = before;
@@ -278,6 +286,8 @@ int editItems(int startIndex, EditorCaller caller, bool titleMode) {
   if (ItemTable.size() < static_cast<std::size_t>(recordCount()) + 1)
     ItemTable.resize(static_cast<std::size_t>(recordCount()) + 1);
 
+  // The search loads each file afresh: a copy saved from an earlier file says nothing here.
+  if (caller == EditorCaller::Search) editor::listview::changesOnlyInACopy = false;
   ItemEditor ed;
   ed.caller = caller;
   ed.index = std::clamp<int>(startIndex, slfile::kFirstItemIndex, recordCount());

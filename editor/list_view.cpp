@@ -144,14 +144,17 @@ bool leave() {
         return false;
       }
     }
-  } else {
+  } else if (!changesOnlyInACopy) {
     slfile::writeViewPosition(slfile::viewTopIndex, slfile::viewCursorRow);
   }
+  changesOnlyInACopy = false;
   slfile::closeCurrentFile();
   return true;
 }
 
 }  // namespace
+
+bool changesOnlyInACopy = false;
 
 int recordCount() { return console::shared.recordCount; }
 int topIndex() { return slfile::viewTopIndex; }
@@ -239,6 +242,7 @@ void openListView(std::int16_t& result) {
     return;
   }
   console::pendingChanges = false;
+  changesOnlyInACopy = false;
   takeViewPosition();
 
   if (recordCount() == slfile::kHeaderRecords) {

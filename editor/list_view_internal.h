@@ -38,13 +38,20 @@ void moveBarDown();
 void keepBarOnTable();
 // Entries the 16-bit record count still has room for.
 int roomForItems();
-// `count` blank items at index (4..N), in one move of the table; the caller checks room.
+// `count` blank items at index (4..N + 1: behind the slot, which then becomes an item), in
+// one move of the table; the caller checks room.
 void insertBlanks(int index, int count);
 
 // F4, F5 (true when an item was deleted), F6.
 void insertItems();
 bool deleteCurrentItem();
 void noteLine();
+
+// Set when a Save As to another name took changes that the current file does not have:
+// nothing is pending any more, yet the table is not the current file's, so leaving must
+// neither take N from that file nor write the table's header records into it. Cleared by
+// opening a file and by a save to the current file.
+extern bool changesOnlyInACopy;
 
 // A number typed into a text field: leading blanks skipped, an optional sign, digits and
 // an optional fraction, rounded to the nearest integer with a half going to the even

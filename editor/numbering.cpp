@@ -99,8 +99,10 @@ bool askRange(bool initial, int currentIndex, int& start, int& end) {
     start = static_cast<int>(startValue + 3);
     end = static_cast<int>(endValue + 3);
     if (end >= recordCount()) {
+      // The slot becomes the first of the new items, so what the item editor had typed
+      // into it is numbered with them rather than pushed out behind them.
       const int grow = std::min(end + 1 - recordCount(), listview::roomForItems());
-      listview::insertBlanks(recordCount(), grow);
+      listview::insertBlanks(recordCount() + 1, grow);
     }
     console::RestoreScreenArea();
     return true;

@@ -8,6 +8,7 @@
 #include "console/run_time_error.h"
 #include "console/shared_state.h"
 #include "editor/editor.h"
+#include "editor/list_view_internal.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "slfile/item_table.h"
@@ -184,6 +185,7 @@ void saveSlFile(SaveMode mode) {
   std::string target = full;
   bool saveAs = mode == SaveMode::SaveAs;
   const std::int16_t recordCount = console::shared.recordCount;
+  const bool pendingBefore = console::pendingChanges;
   bool closed = false;
   for (;;) {
     if (saveAs) {
@@ -194,6 +196,10 @@ void saveSlFile(SaveMode mode) {
     closed = true;
     const Outcome outcome = writeTarget(target, saveAs);
     if (outcome == Outcome::Written) {
+      if (target == full)
+        listview::changesOnlyInACopy = false;
+      else if (pendingBefore)
+        listview::changesOnlyInACopy = true;
       reopenCurrentFile(target == full, recordCount);
       return;
     }

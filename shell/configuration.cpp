@@ -189,6 +189,8 @@ void EditDefaultDataPath() {
 
   const std::string savedPath = shared.dataPath;
   std::string entry = shared.dataPath;
+  // The path is edited, not retyped, whatever an earlier field left in the shared mark.
+  console::FirstKeyReplaces = 0;
   for (;;) {
     console::SetCursor(11, 23);
     int exitCode = 0;

@@ -31,6 +31,8 @@ int StartProgram() {
   sizeSelectionArrays();
   for (;;) {
     try {
+      // An action abandoned by Main Menu may have left the item editor's key mapping on.
+      console::InEditorGrid = false;
       if (!console::InitConsole(console::masterRecord)) return 1;
       console::SetRunTimeErrorHandler(HandleRunTimeError);
       console::shared.printerPort = 1;

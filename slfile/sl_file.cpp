@@ -14,6 +14,7 @@ namespace {
 
 // "Illegal function call": a table that cannot be written as an SL file.
 constexpr int kIllegalFunctionCall = 5;
+constexpr int kFileAlreadyExists = 58;
 
 std::int16_t& recordCount() { return console::shared.recordCount; }
 
@@ -162,13 +163,20 @@ void writeViewPosition(std::int16_t topIndex, std::int16_t cursorRow) {
 void createSlFile(const std::string& fullName) {
   auto& files = platform::files();
   platform::FileHandle h = 0;
-  console::WithRetry([&] { return files.open(fullName, platform::OpenMode::Create, h); });
+  // Creating truncates: a Retry after the directory came back must not empty a file of
+  // that name that came back with it.
+  console::WithRetry([&] {
+    if (files.exists(fullName)) return kFileAlreadyExists;
+    return files.open(fullName, platform::OpenMode::Create, h);
+  });
   const std::string zeros(kHeaderRecords * kRecordSize, '\0');
   try {
     console::WithRetry([&] { return files.writeAt(h, 0, zeros.data(), zeros.size()); });
     console::WithRetry([&] { return files.sync(h); });
   } catch (...) {
+    // A new file that was given up half-written would only be refused as "Not An SL File".
     files.close(h);
+    files.remove(fullName);
     throw;
   }
   files.close(h);

@@ -123,7 +123,11 @@ int FaultyFiles::sync(FileHandle handle) {
 
 int FaultyFiles::readFile(const std::string& path, std::string& bytes) {
   int code = 0;
-  return injected("readFile", code) ? code : inner_.readFile(path, bytes);
+  if (injected("readFile", code)) {
+    bytes.clear();  // as a failed read leaves nothing behind
+    return code;
+  }
+  return inner_.readFile(path, bytes);
 }
 
 int FaultyFiles::replaceFile(const std::string& path, const std::string& bytes) {

@@ -437,6 +437,12 @@ int PosixFiles::replaceFile(const std::string& path, const std::string& bytes) {
   bool existed = ::stat(target.c_str(), &st) == 0;
   if (existed && S_ISDIR(st.st_mode)) return fail(EISDIR);
   if (!existed && errno != ENOENT) return failPath(errno, target);
+  // The rename would go through even over a file the user may not write; refuse it as
+  // writing the file in place would have been refused.
+  if (existed && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    return fail(errno);
+  }
 
   int fd = -1;
   std::string temporary;

@@ -401,6 +401,7 @@ std::size_t InputDecoder::parseCsi(std::string_view s, std::vector<InputEvent>& 
   if (s[i] == '[') {
     if (s.size() <= i + 1) return 0;
     const char k = s[i + 1];
+    if (k < 0x40 || k > 0x7E) return i + 1;  // not a final byte: it starts what follows
     if (k >= 'A' && k <= 'E') pushFunctionKey(k - 'A' + 1, Mods{}, out);
     return i + 2;
   }
@@ -485,6 +486,12 @@ std::size_t InputDecoder::parseCsi(std::string_view s, std::vector<InputEvent>& 
     case 'u':
       pushCodeKey(p.at(0), p.at(0, 1), m, out);
       return length;
+    case 'a': case 'b': case 'c': case 'd': {
+      Mods t = m;  // rxvt's Shift+cursor keys
+      t.shift = true;
+      if (params.empty()) pushLetterKey(static_cast<char>(final - 'a' + 'A'), t, out);
+      return length;
+    }
     default:
       if (p.at(0, 0, 1) == 1) pushLetterKey(static_cast<char>(final), m, out);
       return length;
@@ -497,7 +504,11 @@ std::size_t InputDecoder::parseSs3(std::string_view s, std::vector<InputEvent>& 
   while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
   if (i >= s.size()) return i > 16 ? i : 0;
   const auto final = static_cast<unsigned char>(s[i]);
-  if (final < 0x40 || final > 0x7E) return i;
+  if (final < 0x40 || final > 0x7E) {
+    // ESC O and a byte that ends no sequence: Alt+Shift+O, then that byte.
+    if (i == 2) pushAltByte('O', out);
+    return i;
+  }
   const Params p = parseParams(s.substr(2, i - 2));
   long mod = p.fields.size() > 1 ? p.at(1, 0, 1) : p.at(0, 0, 1);
   const Mods m = modsFromParam(static_cast<int>(mod));
@@ -508,10 +519,12 @@ std::size_t InputDecoder::parseSs3(std::string_view s, std::vector<InputEvent>& 
     pushCharKey(kKeypad[final - 'j'], m, out);
   } else if (final == 'X') {
     pushCharKey('=', m, out);
-  } else if (!pushLetterKey(static_cast<char>(final), m, out) && i == 2) {
-    // Not a key sequence: Alt+Shift+O, then the byte as typed.
-    pushAltByte('O', out);
-    return 2;
+  } else if (final >= 'a' && final <= 'd') {
+    Mods t = m;  // rxvt's Ctrl+cursor keys
+    t.ctrl = true;
+    pushLetterKey(static_cast<char>(final - 'a' + 'A'), t, out);
+  } else {
+    pushLetterKey(static_cast<char>(final), m, out);  // an unknown one is dropped whole
   }
   return i + 1;
 }

@@ -18,6 +18,8 @@ class InputDecoder {
   // True while bytes are held that could begin a longer sequence (a lone Esc, half a
   // CSI sequence, part of a UTF-8 character, the start of the paste end marker).
   bool pending() const { return !held_.empty(); }
+  // True while the only byte held is an ESC that may still become an Alt prefix.
+  bool holdsLoneEsc() const { return !pasting_ && held_ == "\x1B"; }
   // The pause after the held bytes ended them: a lone Esc is the Esc key, ESC [ and
   // ESC O are Alt keys, anything longer that is unfinished is dropped.
   void resolvePending(std::vector<InputEvent>& out);

@@ -263,11 +263,18 @@ bool Renderer::scrollBand(const TextScreen& screen, std::string& out) {
   }
   if (bestTop < 0) return false;
   hideCursor(out);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "\x1B[%d;%dr", bestTop + 1, bestBottom + 1);
+  // The terminal fills the uncovered row, past column 80 too, with the current
+  // background: beyond the screen that must be the terminal's own.
+  if (columns_ > kScreenColumns) {
+    out += "\x1B[0m";
+    attr_ = -1;
+  }
+  // Deleting or inserting a line at the region's top row moves the rest of it: the
+  // Linux console knows these, not the scroll-up and scroll-down sequences.
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "\x1B[%d;%dr%s%s\x1B[r", bestTop + 1, bestBottom + 1,
+                cup(bestTop, 0).c_str(), bestUp ? "\x1B[M" : "\x1B[L");
   out += buf;
-  out += bestUp ? "\x1B[S" : "\x1B[T";
-  out += "\x1B[r";
   if (bestUp) {
     for (int r = bestTop; r < bestBottom; ++r) shown_[r] = shown_[r + 1];
     shown_[bestBottom].known = false;

@@ -34,6 +34,10 @@ constexpr char kLeave[] =
     "\x1B[<u\x1B[>4;0m\x1B[?1006l\x1B[?1000l\x1B[?2004l\x1B[?7h\x1B[0m\x1B[?25h\x1B[?1049l";
 
 constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
+// A terminal sends Alt+key as one write; an ESC that came on its own and is followed
+// this much later by anything but the rest of a control sequence was the Esc key,
+// typed just before the next key.
+constexpr auto kAltSplitWindow = std::chrono::milliseconds(10);
 // With the keyboard protocol on, Esc never comes bare; a bare one is still taken
 // after a while, should a terminal send it anyway.
 constexpr auto kEscapeDelayWithProtocol = std::chrono::milliseconds(1000);
@@ -67,12 +71,14 @@ void writeAll(int fd, const char* data, std::size_t size) {
 
 // The one way back to the terminal the program was started in. Async-signal-safe and
 // idempotent: every exit path calls it.
+// The flag drops only once the terminal is back: a signal that interrupts a restore
+// restores once more rather than not at all.
 void restoreTerminal() {
   if (!g_active) return;
-  g_active = 0;
   const int savedErrno = errno;
   writeAll(g_fd, kLeave, sizeof kLeave - 1);
   ::tcsetattr(g_fd, TCSANOW, &g_saved);
+  g_active = 0;
   errno = savedErrno;
 }
 
@@ -116,6 +122,9 @@ void onTerminalStop(int sig) {
   ::sigaddset(&set, sig);
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);  // stops here until SIGCONT
   ::sigaction(sig, &ours, nullptr);
+  // An orphaned process group (the program started directly by tmux, ssh or a
+  // terminal window) is never stopped and gets no SIGCONT: come back all the same.
+  notify('C');
   errno = savedErrno;
 }
 
@@ -237,8 +246,12 @@ struct TerminalConsole::Impl {
       char buf[4096];
       ssize_t n = ::read(fd, buf, sizeof buf);
       if (n > 0) {
+        const auto now = Clock::now();
+        if (decoder.holdsLoneEsc() && now - lastByte >= kAltSplitWindow && buf[0] != '[' &&
+            buf[0] != 'O')
+          decoder.resolvePending(decoded);
         decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), decoded);
-        lastByte = Clock::now();
+        lastByte = now;
         continue;
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;

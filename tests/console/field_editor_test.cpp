@@ -275,6 +275,32 @@ TEST_F(FieldEditor, ExitKeys) {
   }
 }
 
+// Every key that gets past the exit and extended-key tests marks pending changes,
+// whatever it then does; an edit that only ends does not.
+TEST_F(FieldEditor, WhichKeysMarkPendingChanges) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::string old;
+    std::vector<InputEvent> script;
+    bool pending;
+  } cases[] = {
+      {"Backspace", FieldKind::FreeText, "ab", {keys::Backspace, keys::Esc}, true},
+      {"Backspace in an empty field", FieldKind::FreeText, "", {keys::Backspace, keys::Esc}, true},
+      {"a refused character", FieldKind::Digits, "12", {keys::ch('a'), keys::Esc}, true},
+      {"a character into a full field", FieldKind::FreeText, "abcd", {keys::ch('e'), keys::Esc}, true},
+      {"unlisted Up and Home", FieldKind::FreeText, "ab", {keys::Up, keys::Home, keys::Esc}, false},
+      {"listed Esc alone", FieldKind::FreeText, "ab", {keys::Esc}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pendingChanges = false;
+    Edited e = edit(c.old, 4, c.kind, c.script, ":1:");
+    EXPECT_EQ(e.exitCode, 1);
+    EXPECT_EQ(pendingChanges, c.pending);
+  }
+}
+
 TEST_F(FieldEditor, MouseEventsAreSkipped) {
   Edited e = edit("ab", 10, FieldKind::FreeText,
                   {keys::mouse(kRow, kCol), keys::mouse(1, 1, false), keys::Esc}, ":1:");
@@ -364,20 +390,52 @@ TEST_F(FieldEditor, NothingIsDrawnOutsideTheField) {
   }
 }
 
-TEST_F(FieldEditor, AnOldValueWiderThanTheFieldIsKeptWholeButShownClipped) {
+// Linux paths can be far longer than the fields laid out for them.
+TEST_F(FieldEditor, AnOldValueWiderThanTheFieldIsKeptWholeAndEditedAtItsEnd) {
   const std::string longPath = "/home/user/supply/lists/very/deep/directory/";
+  const int n = static_cast<int>(longPath.size());
+  auto fieldOnly = [&](int colourInside) {
+    for (int col = 1; col <= 80; ++col) {
+      const bool inside = col >= kCol && col < kCol + 10;
+      EXPECT_EQ(con.attr(kRow, col), inside ? colourInside : kScreen) << col;
+      if (!inside) {
+        EXPECT_EQ(con.text(kRow, col, col), " ") << col;
+      }
+    }
+  };
+
+  // While it is edited the field shows the end of the text, where Backspace works.
+  startAndStop(longPath, 10, FieldKind::FreeText);
+  EXPECT_EQ(con.text(kRow, kCol, kCol + 9), longPath.substr(n - 10));
+  EXPECT_EQ(cursorColumn(), kCol + 10);
+  fieldOnly(kTyping);
+
+  ClearScreen();
+  startAndStop(longPath, 10, FieldKind::FreeText, {keys::Backspace, keys::Backspace});
+  EXPECT_EQ(con.text(kRow, kCol, kCol + 9), longPath.substr(n - 12, 10));
+  EXPECT_EQ(cursorColumn(), kCol + 10);
+  fieldOnly(kTyping);
+
+  // Back down to the width, the field behaves as a full one and then as usual.
+  ClearScreen();
+  startAndStop(longPath, 10, FieldKind::FreeText, std::vector<InputEvent>(n - 9, keys::Backspace));
+  EXPECT_EQ(con.text(kRow, kCol, kCol + 9), longPath.substr(0, 9) + " ");
+  EXPECT_EQ(cursorColumn(), kCol + 9);
+  fieldOnly(kTyping);
+
+  // The field is full: a character beeps; the value comes back whole, and once the
+  // edit is over the field shows its beginning in the screen colour.
+  ClearScreen();
   Edited e = edit(longPath, 10, FieldKind::FreeText, {keys::ch('x'), keys::Enter});
   EXPECT_EQ(e.text, longPath);
+  EXPECT_EQ(con.beeps, 1);
   EXPECT_EQ(con.text(kRow, kCol, kCol + 9), longPath.substr(0, 10));
-  EXPECT_EQ(con.text(kRow, kCol + 10, kCol + 12), "   ");
-  EXPECT_EQ(con.attr(kRow, kCol + 10), kScreen);
+  fieldOnly(ScreenTextColour);
 
+  ClearScreen();
   e = edit(longPath, 10, FieldKind::FreeText, {keys::Backspace, keys::Enter});
-  EXPECT_EQ(e.text, longPath.substr(0, longPath.size() - 1));
-  for (int col = kCol + 10; col <= 80; ++col) {
-    EXPECT_EQ(con.attr(kRow, col), kScreen) << col;
-    EXPECT_EQ(con.text(kRow, col, col), " ") << col;
-  }
+  EXPECT_EQ(e.text, longPath.substr(0, n - 1));
+  fieldOnly(ScreenTextColour);
 }
 
 TEST_F(FieldEditor, AFieldAtTheRightEdgeStaysOnTheScreen) {

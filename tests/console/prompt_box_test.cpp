@@ -279,38 +279,104 @@ TEST_F(PromptBoxTest, AWideLineThatFitsKeepsItsCentre) {
   EXPECT_EQ(con.text(9, 77, 79), "   ");
 }
 
+// Every text exactly as the program shows it.
 TEST_F(PromptBoxTest, DosErrorTexts) {
   struct Case {
     int code;
     const char* text;
-  } dos[] = {
+  };
+  const Case dos[] = {
       {1, "Invalid DOS function number"},
       {2, "File not found"},
+      {3, "Path not found"},
       {4, "Too many files - no handles left"},
-      {14, "Unrecognized error number"},
+      {5, "Access denied"},
+      {6, "Invalid handle"},
+      {7, "Memory control blocks destroyed"},
+      {8, "Insufficient memory"},
+      {9, "Invalid memory block address"},
+      {10, "Invalid environment"},
+      {11, "Invalid format"},
+      {12, "Invalid access code"},
+      {13, "Invalid data"},
+      {15, "Invalid drive"},
+      {16, "Attempt to remove current directory"},
+      {17, "Not same device"},
       {18, "No (more) matching files"},
+      {19, "Disk write protected"},
+      {20, "Invalid drive or device number"},
+      {21, "Drive or device not ready (no disk, door open, etc)"},
+      {22, "Unknown command sent to device driver"},
+      {23, "Drive or device data (CRC) error"},
+      {24, "Invalid device drive request structure"},
+      {25, "Seek error"},
+      {26, "Unknown media type"},
+      {27, "Sector not found"},
+      {28, "Printer out of paper"},
       {29, "Drive or device write fault (or Disk Full)"},
+      {30, "Drive or device read fault"},
+      {31, "General drive or device failure"},
+      {32, "Sharing violation"},
+      {33, "Lock violation"},
+      {34, "Invalid disk change"},
+      {35, "FCB unavailable"},
       {36, "Sharing buffer overflow"},
-      {37, "Unrecognized error number"},
+      {50, "Network request not supported"},
+      {51, "Remote computer not listening"},
+      {52, "Duplicate name on network"},
+      {53, "Network name not found"},
+      {54, "Network busy"},
+      {55, "Network device no longer exists"},
+      {56, "Net BIOS command limit exceeded"},
+      {57, "Network adapter hardware error"},
+      {58, "Incorrect response from network"},
+      {59, "Unexpected network error"},
+      {60, "Incompatible remote adapter"},
+      {61, "Print queue full"},
+      {62, "Not enough space for print file"},
+      {63, "Print file deleted"},
+      {64, "Network name deleted"},
       {65, "Access denied"},
+      {66, "Network device type incorrect"},
+      {67, "Network name not found"},
+      {68, "Network name limit exceeded"},
+      {69, "Net BIOS session limit exceeded"},
+      {70, "Temporarily paused"},
+      {71, "Network request not accepted"},
       {72, "Print/disk redirection paused"},
-      {81, "Unrecognized error number"},
+      {80, "File already exists"},
+      {82, "Cannot make directory entry"},
       {83, "Interrupt 24H failure"},
+      {84, "Too many redirections"},
+      {85, "Duplicate redirection"},
+      {86, "Invalid password"},
+      {87, "Invalid parameter"},
       {88, "Network device fault"},
-      {0, "Unrecognized error number"},
-      {-1, "Unrecognized error number"},
-  },
-    device[] = {
-        {0, "Attempt to write on write-protected disk"},
-        {2, "Drive or device not ready (no disk, door open, etc)"},
-        {9, "Printer out of paper"},
-        {12, "General drive or device failure"},
-        {13, "Unrecognized error number"},
-        {15, "Invalid disk change"},
-        {16, "Unrecognized error number"},
-    };
+  };
+  const Case device[] = {
+      {0, "Attempt to write on write-protected disk"},
+      {1, "Invalid drive or device number"},
+      {2, "Drive or device not ready (no disk, door open, etc)"},
+      {3, "Unknown command sent to device driver"},
+      {4, "Drive or device data (CRC) error"},
+      {5, "Invalid device drive request structure"},
+      {6, "Seek error"},
+      {7, "Unknown media type"},
+      {8, "Sector not found"},
+      {9, "Printer out of paper"},
+      {10, "Drive or device write fault (or Disk Full)"},
+      {11, "Drive or device read fault"},
+      {12, "General drive or device failure"},
+      {15, "Invalid disk change"},
+  };
+  // Unlisted numbers, the gaps in the table among them.
+  const int dosGaps[] = {-1, 0, 14, 37, 40, 45, 49, 73, 76, 79, 81, 89, 99, 300};
+  const int deviceGaps[] = {-1, 13, 14, 16, 17, 18, 19};
   for (const auto& c : dos) EXPECT_EQ(DosErrorText(c.code), c.text) << "DOS code " << c.code;
   for (const auto& c : device) EXPECT_EQ(DeviceErrorText(c.code), c.text) << "device code " << c.code;
+  for (int code : dosGaps) EXPECT_EQ(DosErrorText(code), "Unrecognized error number") << code;
+  for (int code : deviceGaps)
+    EXPECT_EQ(DeviceErrorText(code), "Unrecognized error number") << code;
 }
 
 TEST_F(PromptBoxTest, ReportDosErrorShowsTheRecordedFailureAndWaits) {

@@ -4,7 +4,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
@@ -41,10 +44,14 @@ class ShellEndToEnd : public ::testing::Test {
 TEST_F(ShellEndToEnd, FirstRunCreatesBothFilesAndOpensTheMenuOnFileOpen) {
   const std::string data = t->dataDirectory();
   EXPECT_EQ(readBytes(t->programDirectory() + "TORVIK.cfg"), "1\r\n\"" + data + "\"\r\n");
-  const std::string prn = readBytes(t->programDirectory() + "TORVIK.prn");
-  ASSERT_EQ(prn.size(), 300u);
-  EXPECT_EQ(prn.substr(0, 25), "Line/Dot Matrix Printer  ");
-  EXPECT_EQ(prn.substr(150, 25), "Laser/Deskjet Printer    ");
+  auto record = [](std::vector<std::string> fields) {
+    std::string bytes;
+    for (auto& f : fields) bytes += f + std::string(25 - f.size(), ' ');
+    return bytes;
+  };
+  EXPECT_EQ(readBytes(t->programDirectory() + "TORVIK.prn"),
+            record({"Line/Dot Matrix Printer", "@", "2", "R1", "P", "M"}) +
+                record({"Laser/Deskjet Printer", "E", "&16D", "(10U", "(sp10H", "(sp12H"}));
 
   const std::string screen = t->capture();
   EXPECT_NE(screen.find(kTitle), std::string::npos) << screen;
@@ -162,6 +169,100 @@ TEST_F(ShellEndToEnd, TermAndHangUpWhileTheMenuIsOpenRestoreTheTerminal) {
   EXPECT_TRUE(second.waitFor(TmuxSession::kEndedMarker));
   EXPECT_EQ(second.display("#{alternate_on}"), "0");
   EXPECT_EQ(second.display("#{cursor_flag}"), "1");
+}
+
+// A directory in place of TORVIK.cfg can be neither read nor replaced, even by root.
+class ShellErrorsEndToEnd : public ::testing::Test {
+ protected:
+  static constexpr const char* kBox = "<R> = Retry    <Esc> = Main Menu";
+  static constexpr const char* kFileOpenHelp = " View and Edit SL's you have on file.";
+  static constexpr const char* kDataPathHelp =
+      " Set the default data path where the SL files will be stored.";
+  std::string cfgPath() const { return t.programDirectory() + "TORVIK.cfg"; }
+  void breakConfiguration() {
+    std::filesystem::remove(cfgPath());
+    std::filesystem::create_directory(cfgPath());
+  }
+  void mendConfiguration(const std::string& dataPath) {
+    std::filesystem::remove(cfgPath());
+    writeBytes(cfgPath(), "1\r\n\"" + dataPath + "\"\r\n");
+  }
+  // The program stays in the error box: it neither left it nor drew the title screen.
+  void expectStillInTheErrorBox() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string screen = t.capture();
+    EXPECT_NE(screen.find("Path or file access error"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(kBox), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(kTitle), std::string::npos) << screen;
+  }
+  TmuxSession t;
+};
+
+TEST_F(ShellErrorsEndToEnd, AStartUpErrorIsRetriedOrRestartedUntilItsCauseIsMended) {
+  const std::string kits = t.root() + "Kits/";
+  std::filesystem::create_directories(kits);
+  breakConfiguration();
+  ASSERT_TRUE(t.start()) << t.error();
+  ASSERT_TRUE(t.waitFor(kBox)) << t.capture();
+  t.sendKey("r");  // the cause persists: the box comes back
+  expectStillInTheErrorBox();
+  t.sendKey("Escape");  // Main Menu: the start-up runs again and fails again
+  expectStillInTheErrorBox();
+
+  mendConfiguration(kits);
+  t.sendKey("r");
+  ASSERT_TRUE(t.waitFor(" Data Path> " + kits)) << t.capture();
+  EXPECT_TRUE(t.waitFor(kFileOpenHelp)) << t.capture();
+  EXPECT_TRUE(t.waitFor(kTitle));
+  EXPECT_EQ(readBytes(cfgPath()), "1\r\n\"" + kits + "\"\r\n");
+}
+
+TEST_F(ShellErrorsEndToEnd, RetryAfterMendingCarriesOnAndMainMenuRestartsAtFileOpen) {
+  ASSERT_TRUE(t.start()) << t.error();
+  ASSERT_TRUE(t.waitFor(kFileOpenHelp)) << t.capture();
+  const std::string data = t.dataDirectory();
+  auto openDialogue = [&](bool fromFileOpen) {
+    if (fromFileOpen) {
+      t.sendKey("Escape");
+      ASSERT_TRUE(t.waitFor(" SL file utilities."));
+      t.sendKey("u");
+    }
+    ASSERT_TRUE(t.waitFor(kDataPathHelp));
+    t.sendKey("p");
+    ASSERT_TRUE(t.waitFor("What Is Your Default Data Path?")) << t.capture();
+  };
+
+  // Retry: the failed write runs again and the dialogue ends as if nothing had happened.
+  openDialogue(true);
+  breakConfiguration();
+  t.sendKey("Enter");
+  ASSERT_TRUE(t.waitFor(kBox)) << t.capture();
+  EXPECT_TRUE(t.waitFor("Path or file access error")) << t.capture();
+  std::filesystem::remove(cfgPath());
+  t.sendKey("r");
+  ASSERT_TRUE(t.waitFor(kTitle)) << t.capture();
+  EXPECT_TRUE(t.waitFor(kDataPathHelp)) << t.capture();  // back on the entry just used
+  EXPECT_EQ(readBytes(cfgPath()), "1\r\n\"" + data + "\"\r\n");
+
+  // Main Menu: the dialogue is abandoned, the start-up files are read again (here they
+  // fail once more until mended) and the menu opens on File > Open.
+  const std::string kits = t.root() + "Kits/";
+  std::filesystem::create_directories(kits);
+  openDialogue(false);
+  breakConfiguration();
+  t.sendKey("Enter");
+  ASSERT_TRUE(t.waitFor(kBox)) << t.capture();
+  t.sendKey("Escape");
+  expectStillInTheErrorBox();
+  mendConfiguration(kits);
+  t.sendKey("r");
+  ASSERT_TRUE(t.waitFor(" Data Path> " + kits)) << t.capture();
+  EXPECT_TRUE(t.waitFor(kFileOpenHelp)) << t.capture();
+
+  t.sendKeys({"Left", "Enter"});
+  ASSERT_TRUE(t.waitFor("Press Any Key."));
+  t.sendKey("Space");
+  EXPECT_EQ(t.waitForExit(), 0);
 }
 
 TEST(ShellTerminal, RedirectedStreamsStillRunOnTheTerminal) {

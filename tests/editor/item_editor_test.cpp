@@ -162,6 +162,7 @@ TEST_F(ItemEditor, ItemModeScreen) {
   EXPECT_TRUE(console::InEditorGrid);
 }
 
+// The AUTO NUMBERED mark is part of the screen from the start, also in title mode.
 TEST_F(ItemEditor, TitleModeScreenForTheSearch) {
   open(slBytes({kWrench, kPliers}, 1));
   EXPECT_FALSE(run(5, EditorCaller::Search, true));
@@ -171,7 +172,7 @@ TEST_F(ItemEditor, TitleModeScreenForTheSearch) {
             "                       ╔═══════════════════════════════╗                        \n"
             "                       ║       ITEM INFORMATION        ║                        \n"
             "                       ╟───────────────────────────────╢                        \n"
-            "                       ║ ITEM>8                        ║                        \n"
+            "                       ║ ITEM>8         AUTO NUMBERED  ║                        \n"
             "                       ║ NSN >5120009876543            ║ ┌─────Quick Keys─────┐ \n"
             " ┌───────────────────┐ ║ NOM >Pliers, Slip Joint       ║ │^I =Insert    <Ins> │ \n"
             " │                   │ ║ PART>W-P-1                    ║ │^J =Next Item       │ \n"
@@ -715,6 +716,61 @@ TEST_F(ItemEditor, F7OpensTheNumberingMenuAndStaysOnTheField) {
   EXPECT_EQ(con.text(6, 40, 54), " AUTO NUMBERED ");
   EXPECT_EQ(cursorRow(), 7);
   EXPECT_FALSE(console::pendingChanges);
+}
+
+// A numbering range that reaches the new-item slot makes the slot an item with what
+// was typed into it, and numbers it with the rest.
+TEST_F(ItemEditor, NumberingOverTheSlotKeepsWhatWasTypedThere) {
+  lastInsertCount = 0;
+  open(slBytes({kWrench, kPliers}));
+  script(keys::Down, 2);
+  script(keys::text("spanner"));
+  script(keys::F7);
+  script(keys::ch('i'));
+  script(keys::text("1"));
+  script(keys::Enter);
+  script(keys::text("4"));
+  script(keys::Enter);
+  EXPECT_FALSE(run(6));
+  EXPECT_EQ(N(), 8);
+  const std::string f = file();
+  ASSERT_EQ(f.size(), 8u * 128);
+  EXPECT_EQ(fieldOf(f, 3, F::nomenclature), "Spanner                  ");
+  EXPECT_EQ(fieldOf(f, 3, F::itemNumber), "3   ");
+  EXPECT_EQ(fieldOf(f, 3, F::quantity), "1  ");
+  EXPECT_EQ(fieldOf(f, 4, F::itemNumber), "4   ");
+  EXPECT_EQ(fieldOf(f, 4, F::nomenclature), std::string(25, '\0'));
+  EXPECT_EQ(con.text(8, 31, 37), "Spanner") << "the editor is still on the typed item";
+  EXPECT_EQ(tableField(8, F::nomenclature), std::string(25, '\0')) << "a fresh slot";
+}
+
+// F7 in the item editor: what the menu leaves at row 6 (the ITEM> value, the mark).
+TEST_F(ItemEditor, F7RenumberShowsTheNewNumberAndTurningOffErasesTheMark) {
+  struct Case {
+    const char* name;
+    std::vector<InputEvent> keys;
+    std::string item, mark;
+    int flag;
+  };
+  const Case cases[] = {
+      {"renumber from 20", {keys::ch('r'), keys::Enter, keys::Enter, keys::ch('2'), keys::ch('0'), keys::Enter},
+       "20  ", " AUTO NUMBERED ", 1},
+      {"turn off", {keys::ch('O')}, "7   ", std::string(15, ' '), 0},
+      {"cancel", {keys::Esc}, "7   ", " AUTO NUMBERED ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    con.script.clear();
+    lastInsertCount = 0;
+    open(slBytes({kWrench, kPliers}, 1));
+    script(keys::F7);  // from the NSN: the number of a numbered item is not offered
+    script(c.keys);
+    EXPECT_FALSE(run(4));
+    EXPECT_EQ(con.text(6, 31, 34), c.item);
+    EXPECT_EQ(con.text(6, 40, 54), c.mark);
+    EXPECT_EQ(slfile::autoNumberFlag, c.flag);
+    EXPECT_EQ(cursorRow(), 7) << "back on the field it left";
+  }
 }
 
 // A save that did not complete leaves nothing typed to be lost: the table and N stay.

@@ -2,6 +2,7 @@
 // written when the user leaves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -384,6 +385,40 @@ TEST_F(ListViewTest, SaveAsKeepsTheCurrentFileInTheStatusLine) {
   status.resize(80, ' ');
   EXPECT_EQ(tty.row(25), status);
   EXPECT_NE(tty.row(2).find("NOMENCLATURE"), std::string::npos);
+}
+
+// A Save As to another name from the item editor's title mode writes the copy; the
+// current file was not written, so leaving the editor keeps the table and N, and leaving
+// the list view writes nothing into the current file (not even its header records).
+TEST_F(ListViewTest, SaveAsCopyFromTheItemEditorLeavesTheCurrentFileAsItWas) {
+  writeSl(numberedItems(3));
+  const std::string before = fileBytes();
+  int countAfterEditor = 0;
+  Keys script = {keys::F4, keys::Enter, keys::ch('n'),  // a blank item 2
+                 keys::Enter, keys::Tab};               // item editor, title mode
+  script = script + keys::text(" two") + Keys{keys::F3} + repeat(keys::Backspace, 7) +
+           keys::text("copy") + Keys{keys::Enter, keys::Esc,
+                                     then([&] { countAfterEditor = recordCount(); }),
+                                     keys::Down, keys::Esc};
+  EXPECT_EQ(run(script), 1);
+  EXPECT_EQ(countAfterEditor, 8) << "N is the table's, not the current file's";
+  EXPECT_EQ(fileBytes(), before);
+  ASSERT_TRUE(dir.exists("COPY.KTL"));
+  const std::string copy = readBytes(dir.file("COPY.KTL"));
+  ASSERT_EQ(copy.size(), 8u * 128);
+  EXPECT_EQ(copy.substr(128 + 17, 25), "Tool Kit, General Two    ");
+  EXPECT_EQ(copy.substr(5 * 128, 128), "    " + std::string(124, '\0'));
+  EXPECT_FALSE(console::pendingChanges);
+
+  // A change after the copy is pending again: leaving then saves everything made before
+  // and after the copy into the current file.
+  tty.script.clear();
+  std::remove(dir.file("COPY.KTL").c_str());
+  script.back() = keys::F5;
+  script = script + Keys{keys::ch('y'), keys::Esc};
+  EXPECT_EQ(run(script), 1);
+  ASSERT_EQ(fileRecords(), 7);
+  EXPECT_EQ(fileBytes().substr(128 + 17, 25), "Tool Kit, General Two    ");
 }
 
 // Disk full when leaving: nothing is lost without the user saying so, and once there is

@@ -359,6 +359,19 @@ TEST_F(PosixFilesTest, ReplaceInReadOnlyDirectoryIsRefused) {
   EXPECT_EQ(dir.read("RO/A.KTL"), "keep me");
 }
 
+TEST_F(PosixFilesTest, ReplaceOfReadOnlyFileIsRefused) {
+  dir.write("RO.KTL", "keep me");
+  ::chmod(dir.file("RO.KTL").c_str(), 0444);
+  int result = testing::asOrdinaryUser(dir.path(), [&] {
+    PosixFiles child;
+    if (child.replaceFile(dir.file("RO.KTL"), "lost") != 70) return 200;
+    return child.lastError().dosCode;
+  });
+  EXPECT_EQ(result, 5);
+  EXPECT_EQ(dir.read("RO.KTL"), "keep me");
+  EXPECT_EQ(listing(), std::set<std::string>{"RO.KTL"});
+}
+
 // ---------------------------------------------------------------- queries
 
 TEST_F(PosixFilesTest, ExistsAndIsDirectory) {

@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless/headless_console.h"
@@ -110,14 +113,36 @@ class TerminalConsoleTest : public ::testing::Test {
     pty.type(answers);
     return sent;
   }
-  // Takes n events, waiting as the program does.
+  // What a start after a stop sent, the terminal answering again.
+  std::string startAndAnswerAgain() {
+    std::string sent = pty.readUntil("\x1B[c");
+    pty.type("\x1B[?62;22c");
+    return sent;
+  }
+  // Takes n events, waiting as the program does. Should fewer come, a late wake-up
+  // ends the wait so that the test fails instead of hanging.
   std::vector<InputEvent> take(std::size_t n) {
     std::vector<InputEvent> got;
-    for (int rounds = 0; got.size() < n && rounds < 200; ++rounds) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watchdog([&] {
+      std::unique_lock lock(m);
+      while (!cv.wait_for(lock, std::chrono::seconds(3), [&] { return done; }))
+        ::kill(::getpid(), SIGWINCH);
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (got.size() < n && Clock::now() < deadline) {
       InputEvent e;
       if (console.pollEvent(e)) got.push_back(e);
       else console.waitForInput();
     }
+    {
+      std::lock_guard lock(m);
+      done = true;
+    }
+    cv.notify_one();
+    watchdog.join();
     return got;
   }
 
@@ -168,6 +193,30 @@ TEST_F(TerminalConsoleTest, LoneEscArrivesAfterThePause) {
   EXPECT_EQ(take(1), std::vector<InputEvent>{key(45, 0, kAlt)});
 }
 
+// Esc to close a menu and the next key typed at once: two keys, not Alt+key. The
+// rest of a control sequence coming late still joins its ESC.
+TEST_F(TerminalConsoleTest, EscThenQuickKeyIsNotAlt) {
+  startAndAnswer();
+  using keys::key;
+  struct Case {
+    const char* name;
+    const char* after;
+    std::vector<InputEvent> want;
+  } cases[] = {
+      {"letter", "f", {key(scan::Esc, 27), key(33, 'f')}},
+      {"Enter", "\r", {key(scan::Esc, 27), key(scan::Enter, 13)}},
+      {"cursor key's rest", "[B", {key(scan::Down)}},
+  };
+  for (const auto& c : cases) {
+    pty.type("\x1B");
+    InputEvent e;
+    EXPECT_FALSE(console.pollEvent(e)) << c.name;  // takes the ESC, holds it
+    ::usleep(25000);
+    pty.type(c.after);
+    EXPECT_EQ(take(c.want.size()), c.want) << c.name;
+  }
+}
+
 TEST_F(TerminalConsoleTest, WaitDrawsTheScreenFirst) {
   testing::Emulator emulator(25, 80);
   emulator.feed(startAndAnswer());
@@ -196,6 +245,34 @@ TEST_F(TerminalConsoleTest, StartingAgainRepaintsEverything) {
   pty.type("k");
   console.waitForInput();
   EXPECT_NE(pty.drain().find("\x1B[2J"), std::string::npos);
+}
+
+// Quit > Dos: the console is handed back, the shell runs, and starting again sets every
+// mode anew and repaints the whole screen, whatever the shell left on the terminal.
+TEST_F(TerminalConsoleTest, StopThenStartReinitialisesAndRepaints) {
+  const tcflag_t cooked = pty.localModes();
+  startAndAnswer();
+  console.screen.cells[10][20] = Cell{0xB0, 0x4E};
+  pty.type("k");
+  console.waitForInput();
+  pty.drain();
+  console.stop();
+  pty.readUntil("\x1B[?1049l");
+  EXPECT_EQ(pty.localModes(), cooked);
+
+  ASSERT_TRUE(console.start());
+  const std::string sent = startAndAnswerAgain();
+  for (const char* s : kEnterSequences) EXPECT_NE(sent.find(s), std::string::npos) << s;
+  EXPECT_EQ(pty.localModes() & (ICANON | ECHO | ISIG), 0u);
+  testing::Emulator emulator(25, 80);
+  emulator.feed("\x1B[?1049hshell output left behind");
+  pty.type("z");
+  console.waitForInput();
+  emulator.feed(pty.drain());
+  EXPECT_EQ(emulator.cell(10, 20).ch, U'\u2591');
+  EXPECT_EQ(emulator.cell(0, 0).ch, U' ');
+  using keys::key;
+  EXPECT_EQ(take(2), (std::vector<InputEvent>{key(37, 'k'), key(44, 'z')}));
 }
 
 TEST_F(TerminalConsoleTest, ResizeRepaintsAndSmallSizeShowsNotice) {
@@ -236,11 +313,15 @@ TEST(TerminalConsoleOpen, NoControllingTerminalFailsWithReason) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Runs `action` in a child process that started the console on the pty.
-pid_t childWithConsole(const std::string& slave, const std::function<void(TerminalConsole&)>& action) {
+// Runs `action` in a child process that started the console on the pty. With
+// ownSession the child leads a session of its own, as a program started directly by
+// tmux or ssh does, and its process group is orphaned.
+pid_t childWithConsole(const std::string& slave, const std::function<void(TerminalConsole&)>& action,
+                       bool ownSession = false) {
   const pid_t child = ::fork();
   if (child != 0) return child;
-  ::setpgid(0, 0);
+  if (ownSession) ::setsid();
+  else ::setpgid(0, 0);
   rlimit none{0, 0};
   ::setrlimit(RLIMIT_CORE, &none);
   ::alarm(20);
@@ -320,6 +401,33 @@ TEST(TerminalConsoleExit, StopSignalRestoresAndContinueReturns) {
   ::kill(child, SIGCONT);
   const std::string after = pty.readUntil("\x1B[c");
   EXPECT_NE(after.find("\x1B[?1049h"), std::string::npos);
+  pty.readUntil("\x1B[2J");
+  EXPECT_EQ(pty.localModes() & (ICANON | ECHO), 0u);
+  pty.type("x");
+  const int status = waitFor(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The kernel never stops an orphaned process group: the stop request restored the
+// terminal, and the program must come back on its own rather than stay in cooked mode.
+TEST(TerminalConsoleExit, StopRequestInOrphanedGroupComesBack) {
+  Pty pty;
+  const pid_t child = childWithConsole(
+      pty.slave(),
+      [](TerminalConsole& t) {
+        ::raise(SIGTSTP);
+        InputEvent e;
+        for (int i = 0; i < 100; ++i) {
+          if (t.pollEvent(e)) ::_exit(e.charCode == 'x' ? 0 : 1);
+          t.waitForInput();
+        }
+        ::_exit(2);
+      },
+      true);
+  ASSERT_GT(child, 0);
+  pty.readUntil("\x1B[?1049l");
+  const std::string after = pty.readUntil("\x1B[c");
+  EXPECT_NE(after.find("\x1B[?1049h"), std::string::npos) << "not re-entered";
   pty.readUntil("\x1B[2J");
   EXPECT_EQ(pty.localModes() & (ICANON | ECHO), 0u);
   pty.type("x");

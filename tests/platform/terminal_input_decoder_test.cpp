@@ -146,6 +146,9 @@ TEST(TerminalInputDecoder, CursorAndFunctionKeys) {
       {"Shift+Tab", {"\x1B[Z"}, {key(scan::Tab, 0, S)}},
       {"keypad Enter, application mode", {"\x1BOM"}, {key(224, 13)}},
       {"rxvt Ctrl+F1", {"\x1B[11^"}, {key(94, 0, C)}},
+      {"rxvt Ctrl+Up", {"\x1BOa"}, {key(141, 0, C)}},
+      {"rxvt Ctrl+Left", {"\x1BOd"}, {key(115, 0, C)}},
+      {"rxvt Shift+Right", {"\x1B[c"}, {key(scan::Right, 0, S)}},
   });
 }
 
@@ -249,7 +252,11 @@ TEST(TerminalInputDecoder, JunkIsDroppedWhole) {
       {"over-long sequence", {longSequence}, {key(48, 'b')}},
       {"over-long across reads", {longUnfinished, "333", "~m"}, {key(50, 'm')}},
       {"sequence cut by another", {"\x1B[1;\x1B[B"}, {key(scan::Down)}},
-      {"unknown SS3", {"\x1BO~"}, {key(24, 0, A | S), key(41, '~', S)}},
+      {"unknown SS3", {"\x1BO~" "k"}, {key(37, 'k')}},
+      {"unknown SS3 with a modifier", {"\x1BO5~" "k"}, {key(37, 'k')}},
+      {"ESC O before a sequence is Alt+Shift+O", {"\x1BO\x1B[A"}, {key(24, 0, A | S), key(scan::Up)}},
+      {"console F-key prefix cut by a sequence", {"\x1B[[\x1B[B"}, {key(scan::Down)}},
+      {"console F-key prefix, unknown key", {"\x1B[[Z" "k"}, {key(37, 'k')}},
   });
 }
 

@@ -99,6 +99,12 @@ std::string colourMismatch(const ShownCell& s, std::uint8_t attr, ColourMode mod
   return ::testing::AssertionSuccess();
 }
 
+// A frame that moves lines of a scroll region (delete or insert line in it).
+bool movesLines(const std::string& bytes) {
+  return bytes.find("\x1B[M\x1B[r") != std::string::npos ||
+         bytes.find("\x1B[L\x1B[r") != std::string::npos;
+}
+
 TextScreen everyGlyphAndAttribute() {
   TextScreen s;
   for (int r = 0; r < kScreenRows; ++r)
@@ -243,8 +249,7 @@ TEST(TerminalRenderer, IncrementalFramesConvergeToFullRepaint) {
       }
       const std::string bytes = r.frame(s);
       ASSERT_TRUE(onlyControlSequences(bytes)) << modeName(mode) << " step " << step;
-      if (bytes.find("r\x1B[S") != std::string::npos || bytes.find("r\x1B[T") != std::string::npos)
-        ++scrolledFrames;
+      if (movesLines(bytes)) ++scrolledFrames;
       e.feed(bytes);
       ASSERT_TRUE(showsScreen(e, s, mode)) << modeName(mode) << " step " << step;
       if (s.cursorVisible) {
@@ -273,8 +278,8 @@ TEST(TerminalRenderer, ListScrollUsesScrollRegion) {
     const char* scroll;
   };
   const Case cases[] = {
-      {"down one item: the band moves up", 2, "\x1B[3;15r", "\x1B[S"},
-      {"up one item: the band moves down", 0, "\x1B[3;15r", "\x1B[T"},
+      {"down one item: the band moves up", 2, "\x1B[3;15r\x1B[3H", "\x1B[M"},
+      {"up one item: the band moves down", 0, "\x1B[3;15r\x1B[3H", "\x1B[L"},
   };
   for (const auto& c : cases) {
     Renderer r;
@@ -300,7 +305,7 @@ TEST(TerminalRenderer, ScrollRegionOnlyWhenRowsMoved) {
   EXPECT_EQ(r.frame(s).find("r\x1B["), std::string::npos);
   // A page of new items: nothing lines up.
   TextScreen page = listScreen(14);
-  EXPECT_EQ(r.frame(page).find("\x1B[S"), std::string::npos);
+  EXPECT_FALSE(movesLines(r.frame(page)));
 }
 
 TEST(TerminalRenderer, CursorHiddenWhileDrawingAndPlacedAfter) {
@@ -337,17 +342,26 @@ TEST(TerminalRenderer, CursorHiddenWhileDrawingAndPlacedAfter) {
   EXPECT_FALSE(e.cursorVisible());
 }
 
+// Outside the 80x25 cells nothing is drawn, in no colour, also after the item band
+// scrolled (a terminal fills what a scroll uncovers with the current background).
 TEST(TerminalRenderer, LargerTerminalShowsScreenTopLeftRestBlank) {
-  Emulator e(30, 100);
-  e.feed(std::string(2900, 'Z'));
-  Renderer r;
-  r.setSize(30, 100);
-  const TextScreen s = listScreen(1);
-  e.feed(r.frame(s));
-  EXPECT_TRUE(showsScreen(e, s, ColourMode::Colours16));
-  for (int row = 0; row < 30; ++row)
-    for (int c = (row < 25 ? 80 : 0); c < 100; ++c)
-      ASSERT_EQ(e.cell(row, c).ch, U' ') << row << "," << c;
+  for (ColourMode mode : {ColourMode::Colours16, ColourMode::TrueColour}) {
+    Emulator e(30, 100);
+    e.feed(std::string(2900, 'Z'));
+    Renderer r(mode);
+    r.setSize(30, 100);
+    const TextScreen screens[] = {listScreen(1), listScreen(2), listScreen(1)};
+    for (const TextScreen& s : screens) {
+      e.feed(r.frame(s));
+      EXPECT_TRUE(showsScreen(e, s, mode)) << modeName(mode);
+      for (int row = 0; row < 30; ++row)
+        for (int c = (row < 25 ? 80 : 0); c < 100; ++c) {
+          const ShownCell cell = e.cell(row, c);
+          ASSERT_EQ(cell.ch, U' ') << modeName(mode) << " " << row << "," << c;
+          ASSERT_TRUE(cell.bgDefault) << modeName(mode) << " " << row << "," << c;
+        }
+    }
+  }
 }
 
 TEST(TerminalRenderer, SmallTerminalShowsNoticeUntilResized) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/field_editor.h"
 #include "console/prompt_box.h"
 #include "printing/printer_table.h"
 #include "shell/run_time_errors.h"
@@ -203,6 +204,15 @@ TEST_F(DataPathDialogue, AcceptsAnExistingDirectoryKeepingItsCase) {
   EditDefaultDataPath();
   EXPECT_EQ(shared.dataPath, dir.path() + "Kits Here/");
   EXPECT_EQ(cfg(), "3\r\n\"" + dir.path() + "Kits Here/\"\r\n");
+}
+
+TEST_F(DataPathDialogue, TypingExtendsThePathWhateverAnEarlierFieldLeftInTheReplaceMark) {
+  std::filesystem::create_directories(dataDir() + "Sub");
+  placed.current = dir.path();  // a retyped "Sub" would name a directory that is not there
+  console::FirstKeyReplaces = 1;
+  con.push(keys::text("Sub")).push(keys::Enter);
+  EditDefaultDataPath();
+  EXPECT_EQ(shared.dataPath, dataDir() + "Sub/");
 }
 
 TEST_F(DataPathDialogue, RelativeAndEmptyEntries) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/field_editor.h"
+#include "console/run_time_error.h"
 #include "platform/command_interpreter.h"
 #include "shell/menu_bar.h"
 #include "shell/title_screen.h"
@@ -132,6 +134,26 @@ TEST_F(Program, ARunTimeErrorAnsweredWithEscRestartsAtTheConsoleSetUp) {
   EXPECT_EQ(StartProgram(), 0);
   EXPECT_EQ(placed.calls("replaceFile"), 1);
   EXPECT_EQ(MenuTables.menuTexts[1][1], "Open");
+}
+
+TEST_F(Program, MainMenuAfterAnErrorInsideTheItemEditorLeavesNoEditorKeyMappingBehind) {
+  struct Restore {
+    ~Restore() { fileOperations = DefaultFileOperations(); }
+  } restore;
+  // File > New stands in for an action that fails while the item editor runs.
+  fileOperations.newFile = [](std::int16_t&) {
+    console::InEditorGrid = true;
+    console::WithRetry([] { return 57; });
+  };
+  con.push({keys::ch('n')});
+  EXPECT_THROW(StartProgram(), platform::ScriptExhausted);
+  EXPECT_NE(con.toString().find("Device I/O error"), std::string::npos) << con.toString();
+
+  con.script.clear();
+  con.push({keys::ch('n'), keys::Esc});
+  con.push(quitFromFileOpen());  // the restart opens the menu on File > Open again
+  EXPECT_EQ(StartProgram(), 0);
+  EXPECT_FALSE(console::InEditorGrid);
 }
 
 TEST_F(Program, DosRunsTheInterpreterOnTheHandedBackTerminal) {

@@ -213,11 +213,19 @@ TEST_F(FileListTest, OnlyDosNamesAreListedWhateverTheirCase) {
 }
 
 TEST_F(FileListTest, NoFilesFoundEndsWithResult1) {
+  dir.write("NOTES.TXT", zeros(512));
   EXPECT_FALSE(pick({}));
-  EXPECT_NE(con.row(9).find("No Files Found."), std::string::npos) << con.toString();
-  EXPECT_NE(con.row(11).find("Press Any Key."), std::string::npos) << con.toString();
-  ASSERT_TRUE(pick({keys::Enter}));
+  // The blanks around the text widen the box to columns 28 to 52.
+  const std::string side = "\xDB";
+  EXPECT_EQ(con.text(7, 28, 52), side + std::string(23, '\xDF') + side) << con.toString();
+  EXPECT_EQ(con.text(9, 27, 53), " " + side + "    No Files Found.    " + side + " ");
+  EXPECT_EQ(con.text(11, 28, 52), side + "    Press Any Key.     " + side);
+  EXPECT_EQ(con.text(13, 28, 52), side + std::string(23, '\xDC') + side);
+  console::ClearScreen();
+  ASSERT_TRUE(pick({keys::ch('q')}));
   EXPECT_EQ(result, 1);
+  EXPECT_EQ(pattern, "*.KTL");
+  EXPECT_EQ(con.toString(), blankScreen()) << "the message restores the screen";
 }
 
 TEST_F(FileListTest, AnUnreadableDirectoryOrTooManyFilesShowTheErrorThenNoFiles) {
@@ -230,6 +238,7 @@ TEST_F(FileListTest, AnUnreadableDirectoryOrTooManyFilesShowTheErrorThenNoFiles)
   const Case cases[] = {
       {"missing directory", 0, dir.file("NOWHERE/"), "Path not found"},
       {"201 files", 201, dir.path(), "Unrecognized error number"},
+      {"more than the buffer holds", 202, dir.path(), "Unrecognized error number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

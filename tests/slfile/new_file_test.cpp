@@ -52,13 +52,19 @@ class NewFileTest : public testing::HeadlessTest {
 };
 
 TEST_F(NewFileTest, TheDialogAsksForTheNameInUpperCase) {
+  EXPECT_FALSE(newFile({}));
+  int row = 0, column = 0;
+  console::GetCursor(row, column);
+  EXPECT_EQ(row, 9);
+  EXPECT_EQ(column, 46) << "the cursor waits on the first cell between the brackets";
+  EXPECT_EQ(con.text(9, 18, 62), "\xBA What is the File's Name> [        ].KTL   \xBA");
+
   EXPECT_FALSE(newFile(keys::text("tool-kit 1.x")));
   EXPECT_EQ(con.text(2, 29, 51), std::string(23, '\xDB').replace(1, 21, 21, '\xDF'));
   EXPECT_EQ(con.text(3, 36, 43), "NEW FILE");
   EXPECT_EQ(con.text(8, 18, 18), "\xC9");
   EXPECT_EQ(con.text(10, 62, 62), "\xBC");
   EXPECT_EQ(con.text(9, 20, 58), "What is the File's Name> [TOOLKIT1].KTL");
-  int row = 0, column = 0;
   console::GetCursor(row, column);
   EXPECT_EQ(row, 9);
 }

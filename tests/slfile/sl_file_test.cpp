@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "console/prompt_box.h"
 #include "console/run_time_error.h"
@@ -122,6 +123,14 @@ TEST_F(SlFileTest, ANewFileIs512ZeroBytesAndLoadsAsAnEmptySl) {
   EXPECT_FALSE(equalsBlanks(ItemTable[1], Header::title.field));
 }
 
+// Every cell's attribute, row by row: a notice's shadow changes attributes only.
+std::string attributes(const platform::HeadlessConsole& con) {
+  std::string all;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) all += static_cast<char>(con.attr(r, c));
+  return all;
+}
+
 TEST_F(SlFileTest, PleaseWaitNoticeIsShownWhileLoadingAndRemovedAfter) {
   static std::string seen;
   seen.clear();
@@ -130,8 +139,9 @@ TEST_F(SlFileTest, PleaseWaitNoticeIsShownWhileLoadingAndRemovedAfter) {
     seen = std::to_string(code) + ":" + con.row(8);
     throw console::RestartProgram{};
   });
-  console::PrintAt(8, 1, std::string(80, 'x'), 0x07);
+  for (int r = 1; r <= 25; ++r) console::PrintAt(r, 1, std::string(80, 'x'), 0x07);
   const std::string before = con.toString();
+  const std::string beforeColours = attributes(con);
   console::shared.currentFileName = "GONE.KTL";
   EXPECT_THROW(loadSlFile(true), console::RestartProgram);
   console::SetRunTimeErrorHandler(nullptr);
@@ -140,19 +150,106 @@ TEST_F(SlFileTest, PleaseWaitNoticeIsShownWhileLoadingAndRemovedAfter) {
   EXPECT_NE(seen.find("Please Wait"), std::string::npos) << seen;
   EXPECT_EQ(seen.substr(3, 19), std::string(19, 'x')) << "columns 1-19 are not covered";
   EXPECT_EQ(con.toString(), before);
+  EXPECT_EQ(attributes(con), beforeColours) << "the notice's shadow is removed too";
   EXPECT_EQ(console::PromptLayout.bottomRow, console::DefaultPromptLayout.bottomRow);
+
+  givenFile("HERE.KTL", zeros(6));
+  ASSERT_TRUE(loadSlFile(true));
+  EXPECT_EQ(con.toString(), before);
+  EXPECT_EQ(attributes(con), beforeColours);
 }
 
-TEST_F(SlFileTest, AVanishedFileIsFileNotFoundAndIsNotCreated) {
-  console::shared.currentFileName = "GONE.KTL";
-  try {
-    loadSlFile(false);
-    FAIL() << "no error raised";
-  } catch (const console::RunTimeError& e) {
-    EXPECT_EQ(e.code, 53);
+TEST_F(SlFileTest, AVanishedFileOrDataPathIsAnErrorAndNothingIsCreated) {
+  struct Case {
+    const char* name;
+    std::string dataPath;
+    int code;
+  };
+  const Case cases[] = {
+      {"file gone", dir.path(), 53},
+      {"data path gone", dir.file("GONE/"), 76},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::shared.dataPath = c.dataPath;
+    console::shared.currentFileName = "GONE.KTL";
+    try {
+      loadSlFile(false);
+      ADD_FAILURE() << "no error raised";
+    } catch (const console::RunTimeError& e) {
+      EXPECT_EQ(e.code, c.code);
+    }
+    EXPECT_TRUE(namesIn(dir.path()).empty());
+    EXPECT_TRUE(ItemTable.empty());
+    EXPECT_EQ(N(), 0);
   }
-  EXPECT_FALSE(dir.exists("GONE.KTL"));
-  EXPECT_TRUE(ItemTable.empty());
+}
+
+// Creating a new file: a Retry never empties a file that appeared meanwhile, and a file
+// given up half-made is not left behind.
+TEST_F(SlFileTest, CreateSlFileRetriesWithoutTruncatingAndCleansUpWhenGivenUp) {
+  struct Case {
+    const char* name;
+    const char* directory;                   // where the file is created
+    void (*arm)(platform::FaultyFiles&);     // faults of the file service
+    void (*onError)(const std::string& dir);  // done before the user answers
+    bool retry;                              // Retry, else Main Menu
+    std::vector<int> raised;
+    std::optional<std::string> content;      // none: no file afterwards
+  };
+  const std::string kZeros(512, '\0');
+  const Case cases[] = {
+      {"directory back with a file of that name", "LATER/", [](platform::FaultyFiles&) {},
+       [](const std::string& d) {
+         std::filesystem::create_directory(d + "LATER");
+         testing::writeBytes(d + "LATER/NEW.KTL", "keep");
+       },
+       true, {76, 58}, "keep"},
+      {"directory back empty", "LATER/", [](platform::FaultyFiles&) {},
+       [](const std::string& d) { std::filesystem::create_directory(d + "LATER"); }, true, {76},
+       kZeros},
+      {"disk full, Main Menu", "", [](platform::FaultyFiles& f) { f.failWritesAfter(100); },
+       [](const std::string&) {}, false, {61}, std::nullopt},
+      {"write fault, Retry", "", [](platform::FaultyFiles& f) { f.failNext("writeAt", 1, 57, 29); },
+       [](const std::string&) {}, true, {57}, kZeros},
+  };
+  static const Case* current;
+  static std::vector<int> raised;
+  static std::string root;
+  root = dir.path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.file("LATER"));
+    for (const auto& name : namesIn(dir.path())) std::filesystem::remove(dir.file(name));
+    current = &c;
+    raised.clear();
+    platform::FaultyFiles faulty(files);
+    c.arm(faulty);
+    platform::services().files = &faulty;
+    console::SetRunTimeErrorHandler([](int code) {
+      raised.push_back(code);
+      if (raised.size() > 3 || !current->retry) throw console::RestartProgram{};
+      if (raised.size() == 1) current->onError(root);
+      if (code == 58) throw console::RestartProgram{};
+    });
+    const std::string target = dir.path() + c.directory + "NEW.KTL";
+    bool restarted = false;
+    try {
+      createSlFile(target);
+    } catch (const console::RestartProgram&) {
+      restarted = true;
+    }
+    console::SetRunTimeErrorHandler(nullptr);
+    platform::services().files = &files;
+    EXPECT_EQ(raised, c.raised);
+    EXPECT_EQ(restarted, !c.content || *c.content == "keep");
+    if (!c.content) {
+      EXPECT_FALSE(std::filesystem::exists(target));
+      EXPECT_TRUE(namesIn(dir.path()).empty()) << "no temporary or partial file";
+    } else {
+      EXPECT_EQ(testing::readBytes(target), *c.content);
+    }
+  }
 }
 
 TEST_F(SlFileTest, RetryAfterAFailedReadLoadsTheFile) {
