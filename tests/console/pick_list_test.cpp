@@ -12,20 +12,10 @@
 namespace torvik::console {
 namespace {
 
+using testing::screenOf;
+
 using platform::InputEvent;
 namespace keys = platform::keys;
-
-// The screen joined as toString() gives it; lines shorter than 80 are padded with blanks.
-std::string screenOf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    int width = 0;
-    for (unsigned char c : lines[i]) width += (c & 0xC0) != 0x80;
-    out += lines[i] + std::string(static_cast<std::size_t>(80 - width), ' ');
-    if (i + 1 < lines.size()) out += '\n';
-  }
-  return out;
-}
 
 std::vector<std::string> numberedEntries(int n) {
   std::vector<std::string> e(1);

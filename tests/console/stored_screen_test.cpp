@@ -11,17 +11,7 @@
 namespace torvik::console {
 namespace {
 
-// The screen joined as toString() gives it; lines shorter than 80 are padded with blanks.
-std::string screenOf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    int width = 0;
-    for (unsigned char c : lines[i]) width += (c & 0xC0) != 0x80;
-    out += lines[i] + std::string(static_cast<std::size_t>(80 - width), ' ');
-    if (i + 1 < lines.size()) out += '\n';
-  }
-  return out;
-}
+using testing::screenOf;
 
 class StoredScreenTest : public testing::HeadlessTest {
  protected:

@@ -38,6 +38,17 @@ bool TempDir::exists(const std::string& name) const {
   return std::filesystem::exists(file(name));
 }
 
+std::string screenOf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int width = 0;
+    for (unsigned char c : lines[i]) width += (c & 0xC0) != 0x80;
+    out += lines[i] + std::string(static_cast<std::size_t>(80 - width), ' ');
+    if (i + 1 < lines.size()) out += '\n';
+  }
+  return out;
+}
+
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

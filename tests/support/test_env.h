@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/headless/faulty_files.h"
 #include "platform/headless/headless_console.h"
@@ -52,6 +53,10 @@ class WithFileFaults : public Base {
   }
   platform::FaultyFiles faulty{this->files};
 };
+
+// A whole screen as HeadlessConsole::toString() gives it, from its lines as UTF-8 text;
+// lines shorter than 80 columns are padded with blanks.
+std::string screenOf(const std::vector<std::string>& lines);
 
 // Reads a whole file (test side, no platform service).
 std::string readBytes(const std::string& path);
