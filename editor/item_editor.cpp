@@ -67,22 +67,8 @@ const TitleFieldRule kTitleFields[6] = {
 
 std::int16_t& recordCount() { return console::shared.recordCount; }
 
-// Item numbers are free text; like BASIC's VAL, the leading digits count and a text
-// without them is 0.
-long numberValue(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\0' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long value = 0;
-  for (int digits = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 9;
-       ++i, ++digits)
-    value = value * 10 + (text[i] - '0');
-  return negative ? -value : value;
-}
-
 long itemNumberValue(const Record& record) {
-  return numberValue(slfile::getField(record, ItemField::itemNumber));
+  return listview::numberValue(slfile::getField(record, ItemField::itemNumber));
 }
 
 std::string numberSuggestion(const Record& record) {
