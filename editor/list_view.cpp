@@ -5,6 +5,7 @@
 #include "console/prompt_box.h"
 #include "console/shared_state.h"
 #include "console/stored_screen.h"
+#include "console/text.h"
 #include "editor/editor.h"
 #include "editor/list_view_internal.h"
 #include "platform/keyboard_layout.h"
@@ -39,11 +40,6 @@ void put(std::string& line, int column, const std::string& text) {
     line[column - 1 + i] = text[i];
 }
 
-std::string upperCase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 void printHeaderField(int row, int column, const slfile::HeaderField& f) {
   console::PrintAt(row, column, slfile::getField(slfile::ItemTable[f.entry], f.field),
@@ -207,7 +203,7 @@ void drawBar(int row) {
 void drawStatusLine() {
   const auto& s = console::shared;
   // Directories keep their case on Linux; only the file name is shown in capitals.
-  std::string line = "File > " + s.dataPath + upperCase(s.currentFileName);
+  std::string line = "File > " + s.dataPath + console::UpperCase(s.currentFileName);
   line.resize(80, ' ');
   console::PrintAt(kStatusRow, 1, line, console::InputFieldColour);
   if (slfile::autoNumberFlag != 0)

@@ -7,6 +7,7 @@
 #include "console/prompt_box.h"
 #include "console/run_time_error.h"
 #include "console/shared_state.h"
+#include "console/text.h"
 #include "editor/editor.h"
 #include "editor/list_view_internal.h"
 #include "platform/files.h"
@@ -51,11 +52,6 @@ bool isDosFileName(const std::string& name) {
   return true;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 std::string directoryPart(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -75,9 +71,9 @@ std::string saveAsTarget(const std::string& typed, const std::string& dataPath) 
   std::string name = hasDirectory ? fileNamePart(typed) : typed;
   const auto dot = name.find('.');
   if (dot != std::string::npos && dot >= 1)
-    name = upper(name.substr(0, dot + 1)) + "KTL";
+    name = console::UpperCase(name.substr(0, dot + 1)) + "KTL";
   else
-    name = upper(name) + ".KTL";
+    name = console::UpperCase(name) + ".KTL";
   return directory + name;
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/prompt_box.h"
 #include "console/shared_state.h"
+#include "console/text.h"
 #include "editor/editor.h"
 #include "shell/configuration.h"
 #include "shell/program.h"
@@ -18,15 +19,10 @@ namespace {
 void noConversion(const std::string&, int) {}
 void noBatch() {}
 
-std::string trimRight(const std::string& s) {
-  std::size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
 // The name and extension at the start of a file-list line.
 std::string nameOfLine(const std::string& line) {
   std::size_t dot = line.find('.');
-  if (dot == std::string::npos) return trimRight(line.substr(0, 12));
+  if (dot == std::string::npos) return console::TrimTrailingBlanks(line.substr(0, 12));
   return line.substr(0, std::min(line.size(), dot + 4));
 }
 
@@ -84,7 +80,7 @@ void RunFileOperation(int item, const Selection& selection) {
     const bool tagged = p < static_cast<int>(tags.size()) && tags[p] != 0;
     if (!tagged && !single) continue;
     console::shared.currentFileName =
-        single ? trimRight(selection.pickedName)
+        single ? console::TrimTrailingBlanks(selection.pickedName)
                : nameOfLine(p < static_cast<int>(lines.size()) ? lines[p] : std::string());
     if (item == 1) {
       fileOperations.openListView(operationResult);

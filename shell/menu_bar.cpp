@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/text.h"
 #include "platform/services.h"
 
 namespace torvik::shell {
@@ -22,11 +23,6 @@ constexpr int kAccessKeys['Z' - '0' + 1] = {
 
 constexpr char kNoLetter = static_cast<char>(254);
 constexpr char kSeparatorLetter = '\0';
-
-std::string trimRight(const std::string& s) {
-  std::size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
 
 std::string fitted(const std::string& text, int width) {
   std::string out = text.substr(0, std::max(0, width));
@@ -111,7 +107,8 @@ void MenuCall::layOutBar() {
 
 void MenuCall::writeTitle(int m) const {
   const int col = titleColumn_[m];
-  console::PrintAt(r_.top, col - 1, " " + trimRight(text(m, 0)) + " ", r_.barColour);
+  const std::string title = console::TrimTrailingBlanks(text(m, 0));
+  console::PrintAt(r_.top, col - 1, " " + title + " ", r_.barColour);
   if (letterOf(m, 0) != kNoLetter) {
     int at = col + t_.letterPositions[m][0] - 1;
     recolour(r_.top, at, at, r_.titleLetterColour);
@@ -120,7 +117,7 @@ void MenuCall::writeTitle(int m) const {
 
 void MenuCall::highlightTitle(int m) const {
   const int col = titleColumn_[m];
-  const int len = static_cast<int>(trimRight(text(m, 0)).size());
+  const int len = static_cast<int>(console::TrimTrailingBlanks(text(m, 0)).size());
   recolour(r_.top, col - 1, col + len, r_.titleHighlightColour);
 }
 
@@ -251,7 +248,8 @@ bool MenuCall::handleMouse() {
   if (row == r_.top) {
     for (int m = 1; m <= lastTitle_; ++m) {
       const int first = titleColumn_[m] - 1;
-      const int last = titleColumn_[m] + static_cast<int>(trimRight(text(m, 0)).size());
+      const int last =
+          titleColumn_[m] + static_cast<int>(console::TrimTrailingBlanks(text(m, 0)).size());
       if (col >= first && col <= last) {
         switchTo(m);
         break;

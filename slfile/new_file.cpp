@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -6,6 +5,7 @@
 #include "console/field_editor.h"
 #include "console/prompt_box.h"
 #include "console/shared_state.h"
+#include "console/text.h"
 #include "platform/services.h"
 #include "slfile/file_list.h"
 
@@ -25,10 +25,6 @@ std::vector<platform::DirectoryEntry> findEntries(const std::string& fullName) {
   return entries;
 }
 
-std::string upperCased(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 }  // namespace
 
@@ -60,7 +56,7 @@ void NewFile(std::int16_t& result) {
   }
 
   currentItemIndex = kFirstItemIndex;
-  shared.currentFileName = upperCased(name) + ".KTL";
+  shared.currentFileName = console::UpperCase(name) + ".KTL";
 
   // On a case-sensitive file system name.ktl is another file than NAME.KTL, but the file
   // list would show both alike: a name taken in any case counts as taken.
