@@ -350,7 +350,7 @@ TEST_F(ItemEditor, NumberSuggestionSkipsItemsWhoseNumberWasNotPassed) {
   EXPECT_EQ(fieldOf(file(), 3, F::itemNumber), "8   ");
 }
 
-// Item numbers are read as BASIC reads a number: the leading digits, else 0.
+// An item number may be followed by other text: its leading digits count, else 0.
 TEST_F(ItemEditor, NumberSuggestionReadsTheLeadingDigits) {
   struct Case {
     std::string number, suggestion;
