@@ -63,7 +63,7 @@ void loadPrinterTable() {
     if (n > 0) {
       printerTable.clear();
       for (std::size_t k = 0; k < n; ++k)
-        printerTable.push_back(decodePrinterRecord(bytes.substr(k * kPrinterRecordSize)));
+        printerTable.push_back(decodePrinterRecord(bytes.substr(k * kPrinterRecordSize, kPrinterRecordSize)));
       loaded = true;
     }
   }

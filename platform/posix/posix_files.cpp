@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -268,6 +269,12 @@ bool matchesDosPattern(const std::string& pattern, const std::string& name) {
   return true;
 }
 
+PosixFiles::PosixFiles() {
+  // A write past the file-size limit must fail with EFBIG (reported as a full disk), not
+  // end the program.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
 PosixFiles::~PosixFiles() { closeAll(); }
 
 int PosixFiles::fail(int err) {
@@ -478,9 +485,11 @@ int PosixFiles::replaceFile(const std::string& path, const std::string& bytes) {
   return 0;
 }
 
+// The name is taken when the directory holds an entry of that name, even a link that
+// points nowhere: creating through it would make a file somewhere else.
 bool PosixFiles::exists(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
 bool PosixFiles::isDirectory(const std::string& path) {

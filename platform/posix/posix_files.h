@@ -10,6 +10,7 @@ namespace torvik::platform {
 
 class PosixFiles : public Files {
  public:
+  PosixFiles();
   ~PosixFiles() override;
   int open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   int close(FileHandle handle) override;

@@ -155,7 +155,10 @@ void installHandlersOnce() {
   }
   std::atexit(restoreAtExit);
   g_previousTerminate = std::set_terminate(onTerminate);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL})
+  // Every signal whose default action ends the program hands the terminal back first.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL,
+                  SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,
+                  SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT})
     installHandler(sig, onFatalSignal, true);
   installHandler(SIGTSTP, onTerminalStop, true);
   installHandler(SIGCONT, onContinue, false);

@@ -332,10 +332,11 @@ TEST_F(PosixFilesTest, ReplaceOverFileSizeLimitIsDiskFullAndKeepsOldFile) {
   for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>('a' + i % 26);
   dir.write("LIM.KTL", old);
   int result = testing::inChild([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
+    // The service itself keeps the limit's signal from ending the program.
+    std::signal(SIGXFSZ, SIG_DFL);
+    PosixFiles child;
     rlimit limit{4096, 4096};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 200;
-    PosixFiles child;
     int rc = child.replaceFile(dir.file("LIM.KTL"), std::string(10000, 'n'));
     if (rc != 61) return 201;
     return child.lastError().dosCode;
@@ -387,7 +388,7 @@ TEST_F(PosixFilesTest, ExistsAndIsDirectory) {
       {dir.file("D"), true, true},
       {dir.file("D/"), true, true},
       {dir.file("NONE"), false, false},
-      {dir.file("DANGLING"), false, false},
+      {dir.file("DANGLING"), true, false},  // the name is taken
       {"", false, false},
   };
   for (const auto& c : cases) {

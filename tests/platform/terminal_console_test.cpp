@@ -358,6 +358,9 @@ TEST(TerminalConsoleExit, EveryWayOutRestoresTheTerminal) {
   const Case cases[] = {
       {"SIGTERM", [](TerminalConsole&) { ::raise(SIGTERM); }, SIGTERM},
       {"SIGHUP", [](TerminalConsole&) { ::raise(SIGHUP); }, SIGHUP},
+      {"SIGUSR1", [](TerminalConsole&) { ::raise(SIGUSR1); }, SIGUSR1},
+      {"SIGPIPE", [](TerminalConsole&) { ::raise(SIGPIPE); }, SIGPIPE},
+      {"SIGXCPU", [](TerminalConsole&) { ::raise(SIGXCPU); }, SIGXCPU},
       {"exception escaping", [](TerminalConsole&) { escapeNoexcept(); }, SIGABRT},
       {"exit without stop", [](TerminalConsole&) { std::exit(0); }, 0},
   };

@@ -114,6 +114,9 @@ TEST_F(NewFileTest, ANameThatIsTakenInAnyFormIsRefused) {
        }},
       {"a lower-case file", [](const testing::TempDir& d) { d.write("taken.ktl", "keep"); }},
       {"a directory", [](const testing::TempDir& d) { fs::create_directory(d.file("TAKEN.KTL")); }},
+      // Creating through a link that points nowhere would make a file outside the directory.
+      {"a dangling link",
+       [](const testing::TempDir& d) { fs::create_symlink(d.file("ELSEWHERE"), d.file("TAKEN.KTL")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
