@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_environment.h"
 #include "console/console.h"
 #include "console/shared_state.h"
 #include "editor/editor.h"
@@ -79,31 +80,14 @@ std::string bigSl() {
   return bytes;
 }
 
-struct Environment {
-  PhasedConsole con;
-  platform::PosixFiles files;
-  std::string dir;
+struct Environment : BenchEnvironment<PhasedConsole> {
   std::string bytes = bigSl();
 
   Environment() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "torvik-bench-XXXXXX").string();
-    dir = std::string(::mkdtemp(tmpl.data())) + "/";
-    platform::services().console = &con;
-    platform::services().files = &files;
-    console::InitConsole(console::masterRecord);
-    console::shared.dataPath = dir;
     console::shared.currentFileName = "BIG.KTL";
     write();
   }
-  ~Environment() {
-    files.closeAll();
-    std::filesystem::remove_all(dir);
-    platform::services().console = nullptr;
-    platform::services().files = nullptr;
-  }
-  void write() const {
-    std::ofstream(dir + "BIG.KTL", std::ios::binary | std::ios::trunc) << bytes;
-  }
+  void write() const { BenchEnvironment::write("BIG.KTL", bytes); }
 
   // Runs the list view over the bursts; returns the times of its waits and, when it
   // returned, the time it returned last.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_environment.h"
 #include "console/console.h"
 #include "console/shared_state.h"
 #include "platform/headless/headless_console.h"
@@ -21,29 +22,7 @@ namespace {
 
 using namespace torvik;
 
-struct Environment {
-  platform::HeadlessConsole con;
-  platform::PosixFiles files;
-  std::string dir;
-
-  Environment() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "torvik-bench-XXXXXX").string();
-    dir = std::string(::mkdtemp(tmpl.data())) + "/";
-    platform::services().console = &con;
-    platform::services().files = &files;
-    console::InitConsole(console::masterRecord);
-    console::shared.dataPath = dir;
-  }
-  ~Environment() {
-    files.closeAll();
-    std::filesystem::remove_all(dir);
-    platform::services().console = nullptr;
-    platform::services().files = nullptr;
-  }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir + name, std::ios::binary | std::ios::trunc) << bytes;
-  }
-};
+using Environment = BenchEnvironment<platform::HeadlessConsole>;
 
 // A file with its list fields filled in (NUL-free names keep the lines realistic).
 std::string slFile(int records, int seed) {
