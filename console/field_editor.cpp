@@ -184,4 +184,16 @@ void EditField(std::string& text, int width, int kind, const ExitKeyList& exitKe
   field.show(text, ScreenTextColour);
 }
 
+void EditAnswerField(std::string& text, int width, int kind, const ExitKeyList& exitKeys,
+                     int& exitCode) {
+  const bool pendingBefore = pendingChanges;
+  try {
+    EditField(text, width, kind, exitKeys, exitCode);
+  } catch (...) {
+    pendingChanges = pendingBefore;
+    throw;
+  }
+  pendingChanges = pendingBefore;
+}
+
 }  // namespace torvik::console

@@ -32,6 +32,12 @@ bool InExitKeyList(const ExitKeyList& list, int code);
 void EditField(std::string& text, int width, int kind, const ExitKeyList& exitKeys,
                int& exitCode);
 
+// EditField for the answer to a question (a count, a range, a name, a path, a search
+// text): the answer is not SL data, so the open SL's pending-changes mark stays as it was
+// before the question; the operation that uses the answer marks its own change.
+void EditAnswerField(std::string& text, int width, int kind, const ExitKeyList& exitKeys,
+                     int& exitCode);
+
 // Trims blanks, TABs and NULs from both ends.
 std::string TrimField(const std::string& text);
 

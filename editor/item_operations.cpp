@@ -60,7 +60,7 @@ void insertItems() {
   console::FirstKeyReplaces = 1;
   std::string text = "1";
   int exitCode = 0;
-  console::EditField(text, 4, console::FieldKind::Code, ":1:", exitCode);
+  console::EditAnswerField(text, 4, console::FieldKind::Code, ":1:", exitCode);
   console::RestoreScreenArea();
   if (exitCode == kEsc) return;
 
@@ -149,7 +149,7 @@ void noteLine() {
   console::FirstKeyReplaces = 2;
   std::string text = startText;
   int exitCode = 0;
-  console::EditField(text, 25, console::FieldKind::Words, ":1:", exitCode);
+  console::EditAnswerField(text, 25, console::FieldKind::Words, ":1:", exitCode);
   console::RestoreScreenArea();
 
   if (exitCode == kEsc) {

@@ -144,7 +144,7 @@ bool leave() {
     slfile::writeViewPosition(slfile::viewTopIndex, slfile::viewCursorRow);
   }
   changesOnlyInACopy = false;
-  slfile::closeCurrentFile();
+  slfile::releaseCurrentFile();
   return true;
 }
 
@@ -237,7 +237,6 @@ void openListView(std::int16_t& result) {
     result = 1;
     return;
   }
-  console::pendingChanges = false;
   changesOnlyInACopy = false;
   takeViewPosition();
 
@@ -246,7 +245,7 @@ void openListView(std::int16_t& result) {
         "No Items In> " + console::shared.currentFileName,
         "<A> = Add An Item   <C> = Continue   <Esc> = Main Menu", "AaCc");
     if (answer == 27) {
-      slfile::closeCurrentFile();
+      slfile::releaseCurrentFile();
       result = 2;
       return;
     }

@@ -49,7 +49,7 @@ bool editRangeValue(int column, long shown, long& value) {
   console::FirstKeyReplaces = 1;
   std::string text = " " + std::to_string(shown);
   int exitCode = 0;
-  console::EditField(text, 4, console::FieldKind::Code, ":1:", exitCode);
+  console::EditAnswerField(text, 4, console::FieldKind::Code, ":1:", exitCode);
   if (exitCode == kEsc) return false;
   value = numberValue(text);
   return true;
@@ -117,7 +117,7 @@ bool askFirstNumber(std::string& number) {
   console::FirstKeyReplaces = 1;
   number = "1";
   int exitCode = 0;
-  console::EditField(number, 4, console::FieldKind::Code, ":1:", exitCode);
+  console::EditAnswerField(number, 4, console::FieldKind::Code, ":1:", exitCode);
   console::RestoreScreenArea();
   return exitCode != kEsc;
 }

@@ -114,7 +114,7 @@ bool askTargetName(const std::string& full, std::string& target) {
   FirstKeyReplaces = 2;
   std::string text = full;
   int exitCode = 0;
-  EditField(text, 56, FieldKind::FreeText, ":1:", exitCode);
+  EditAnswerField(text, 56, FieldKind::FreeText, ":1:", exitCode);
   if (exitCode == 1) {
     RestoreScreenArea();
     return false;

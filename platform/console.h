@@ -71,6 +71,12 @@ class Console {
   // True when the display can only show the monochrome set.
   virtual bool isMonochrome() const = 0;
 
+  // The signal that asked the program to end (SIGHUP for a terminal that went away,
+  // SIGTERM, SIGQUIT, SIGINT), or 0. Once set it stays set, and waitForInput returns at
+  // once; the program is expected to put unsaved work aside and end. The backend ends the
+  // program itself, terminal restored, when that does not happen within a few seconds.
+  virtual int terminationSignal() const = 0;
+
   TextScreen screen;
 };
 

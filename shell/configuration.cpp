@@ -194,7 +194,7 @@ void EditDefaultDataPath() {
   for (;;) {
     console::SetCursor(11, 23);
     int exitCode = 0;
-    console::EditField(entry, 40, console::FieldKind::FreeText, ":1:", exitCode);
+    console::EditAnswerField(entry, 40, console::FieldKind::FreeText, ":1:", exitCode);
     if (exitCode == 1) {
       shared.dataPath = savedPath;
       break;

@@ -82,10 +82,16 @@ extern std::int16_t currentItemIndex;
 // dataPath + currentFileName.
 std::string currentFullName();
 
-// Loads the current file into the table (with the "Please Wait" notice when showWait).
+// Loads the current file into the table (with the "Please Wait" notice when showWait)
+// and clears the pending-changes mark: the table is the file. The file is the program's
+// until releaseCurrentFile (or the load of another file).
 // False when the file is refused (too short or too long: a message naming it was shown);
 // other failures go through the run-time error handler.
 bool loadSlFile(bool showWait);
+// The program is done with the current file (the list view left it, a print job or a
+// search went past it): gives up what loadSlFile took for it. Every caller of loadSlFile
+// calls it when done, also on the way out of an error.
+void releaseCurrentFile();
 // Writes entries 0..N-1 to fullName (replacing it atomically) with the header words.
 // Returns 0 or the run-time error code; on failure the old file is untouched.
 int writeSlFile(const std::string& fullName);
@@ -95,7 +101,8 @@ void writeViewPosition(std::int16_t topIndex, std::int16_t cursorRow);
 void createSlFile(const std::string& fullName);
 // Opens the current file again and takes N from its size. Returns 0 or an error code.
 int reopenCurrentFile();
-// Closes the current file (if open).
+// Closes the current file (if open); it stays the program's (a save closes it to replace
+// it, then opens it again).
 void closeCurrentFile();
 
 // Table primitives.

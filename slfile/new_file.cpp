@@ -48,7 +48,7 @@ void NewFile(std::int16_t& result) {
   console::FirstKeyReplaces = 1;
   std::string name;
   int exitCode = 0;
-  console::EditField(name, 8, console::FieldKind::Code, ":1:", exitCode);
+  console::EditAnswerField(name, 8, console::FieldKind::Code, ":1:", exitCode);
   name = console::TrimField(name);
   if (exitCode == 1 || name.empty()) {
     result = -2;

@@ -107,6 +107,7 @@ bool loadSlFile(bool showWait) {
   recordCount() = static_cast<std::int16_t>(n);
   autoNumberFlag = getWord(ItemTable[Header::autoNumberedEntry], Header::autoNumberedOffset);
   takeViewPosition(static_cast<int>(n));
+  console::pendingChanges = false;
   done();
   return true;
 }
@@ -193,6 +194,8 @@ int reopenCurrentFile() {
 }
 
 void closeCurrentFile() {}
+
+void releaseCurrentFile() { closeCurrentFile(); }
 
 void insertBlank(int index) {
   const int n = recordCount();

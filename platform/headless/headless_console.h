@@ -24,6 +24,7 @@ class HeadlessConsole : public Console {
   void present() override { ++presents; }
   void beep() override { ++beeps; }
   bool isMonochrome() const override { return monochrome; }
+  int terminationSignal() const override { return termination; }
 
   // Script input.
   HeadlessConsole& push(const InputEvent& event);
@@ -40,6 +41,7 @@ class HeadlessConsole : public Console {
 
   std::deque<InputEvent> script;
   bool monochrome = false;
+  int termination = 0;  // what terminationSignal() reports; a test sets it
   bool startResult = true;
   bool started = false;
   int beeps = 0;

@@ -411,6 +411,9 @@ bool TerminalConsole::isMonochrome() const {
   return impl_->renderer.mode() == ColourMode::Monochrome;
 }
 
+// Termination signals still end the program from their handler, terminal restored.
+int TerminalConsole::terminationSignal() const { return 0; }
+
 bool TerminalConsole::keyboardProtocolActive() const { return impl_->decoder.kittyActive(); }
 
 bool TerminalConsole::terminalAnswered() const { return impl_->decoder.attributesAnswered(); }

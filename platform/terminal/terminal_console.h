@@ -25,6 +25,7 @@ class TerminalConsole : public Console {
   void present() override;
   void beep() override;
   bool isMonochrome() const override;
+  int terminationSignal() const override;
 
   // What the terminal told us, for tests and diagnostics.
   bool keyboardProtocolActive() const;

@@ -179,7 +179,8 @@ std::vector<OperationCase> operationCases() {
     {"note_on_the_slot_makes_it_an_item", {}, 4, 3,
      Keys{keys::F6} + keys::text("hello") + Keys{keys::Enter}, {noteOver(kBlank, "Hello")}, 4, 4,
      true},
-    {"note_on_the_slot_then_esc", {}, 4, 3, {keys::F6, keys::ch('h'), keys::Esc}, {}, 4, 3, true},
+    // What was typed into the question is not kept, so nothing changed.
+    {"note_on_the_slot_then_esc", {}, 4, 3, {keys::F6, keys::ch('h'), keys::Esc}, {}, 4, 3, false},
   };
 }
 
