@@ -1,4 +1,4 @@
-// The file list over a full data directory, and the load and save of the largest SL file,
+// The file list over a data directory of many SL files, and the load and save of the largest SL file,
 // with `cp` + `sync` of the same file as the yardstick for the save.
 #include <benchmark/benchmark.h>
 
@@ -39,15 +39,20 @@ std::string slFile(int records, int seed) {
   return bytes;
 }
 
-void BM_FileListOf200SlFiles(benchmark::State& state) {
-  Environment env;
-  for (int i = 0; i < slfile::kMaxFiles; ++i) {
+void writeDataDirectory(const Environment& env, int files) {
+  for (int i = 0; i < files; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "K%07d.KTL", (i * 7919) % 10000000);
     env.write(name, slFile(4 + i % 40, i));
   }
+}
+
+// The file list over a data directory of range(0) SL files: opened, End, Enter.
+void BM_FileListOpenAndEnd(benchmark::State& state) {
+  Environment env;
+  writeDataDirectory(env, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    env.con.push(platform::keys::Enter);
+    env.con.push(platform::keys::End).push(platform::keys::Enter);
     std::string pattern = "*.KTL";
     std::int16_t result = slfile::MultiSelect;
     slfile::PickFiles(env.dir, pattern, slfile::TagFlags, result);
@@ -55,7 +60,17 @@ void BM_FileListOf200SlFiles(benchmark::State& state) {
     benchmark::DoNotOptimize(slfile::fileListEntries.data());
   }
 }
-BENCHMARK(BM_FileListOf200SlFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileListOpenAndEnd)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The yardstick: `ls -f` of the same directory (names only, unsorted).
+void BM_LsOfTheSameDirectory(benchmark::State& state) {
+  Environment env;
+  writeDataDirectory(env, static_cast<int>(state.range(0)));
+  const std::string command = "ls -f '" + env.dir + "' >/dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("ls failed");
+}
+BENCHMARK(BM_LsOfTheSameDirectory)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndSaveOf32767Records(benchmark::State& state) {
   Environment env;

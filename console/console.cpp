@@ -370,12 +370,11 @@ int ReadScreenAttr(int row, int column) {
 int ReadDirectory(const std::string& pattern, int attributeMask,
                   std::vector<platform::DirectoryEntry>& buffer) {
   std::vector<platform::DirectoryEntry> found;
-  int n = platform::files().readDirectory(pattern, attributeMask, found,
-                                          static_cast<int>(buffer.size()));
+  const int n =
+      platform::files().readDirectory(pattern, attributeMask, found, platform::kNoEntryLimit);
   if (n < 0) return -1;
-  n = std::min({n, static_cast<int>(found.size()), static_cast<int>(buffer.size())});
-  for (int i = 0; i < n; ++i) buffer[i] = found[i];
-  return n;
+  buffer = std::move(found);
+  return static_cast<int>(buffer.size());
 }
 
 }  // namespace torvik::console

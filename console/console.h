@@ -110,7 +110,7 @@ void HideMouse();
 int ReadScreenChar(int row, int column);
 int ReadScreenAttr(int row, int column);
 
-// DOS-style directory search into the buffer (its size is the number of slots).
+// DOS-style directory search into the buffer, which is made to hold every match.
 // Returns the count, or -1 (the failure is recorded for ReportDosError).
 int ReadDirectory(const std::string& pattern, int attributeMask,
                   std::vector<platform::DirectoryEntry>& buffer);

@@ -7,12 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace torvik::platform {
 
 using FileHandle = int;
+
+// The maxEntries of a directory search that lists every match.
+constexpr int kNoEntryLimit = std::numeric_limits<int>::max();
 
 enum class OpenMode {
   Read,           // existing file, read only

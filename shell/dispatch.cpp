@@ -19,13 +19,6 @@ namespace {
 void noConversion(const std::string&, int) {}
 void noBatch() {}
 
-// The name and extension at the start of a file-list line.
-std::string nameOfLine(const std::string& line) {
-  std::size_t dot = line.find('.');
-  if (dot == std::string::npos) return console::TrimTrailingBlanks(line.substr(0, 12));
-  return line.substr(0, std::min(line.size(), dot + 4));
-}
-
 }  // namespace
 
 FileOperations DefaultFileOperations() {
@@ -61,44 +54,31 @@ bool SelectFiles(int menu, int item, Selection& selection) {
   selection = Selection{};
   selection.pickedName = "*.KTL";
   auto& tags = slfile::TagFlags;
-  if (static_cast<int>(tags.size()) < slfile::kMaxFiles + 1) tags.resize(slfile::kMaxFiles + 1);
   operationResult = slfile::MultiSelect;
   fileOperations.pickFiles(console::shared.dataPath, selection.pickedName, tags, operationResult);
   if (operationResult == 1) return false;
-  for (int p = 1; p <= slfile::kMaxFiles; ++p)
+  for (std::size_t p = 1; p < tags.size(); ++p)
     if (tags[p] != 0) ++selection.tagged;
   return true;
 }
 
 void RunFileOperation(int item, const Selection& selection) {
-  const auto& tags = slfile::TagFlags;
-  const auto& lines = slfile::fileListEntries;
-  const bool single = selection.singleFile();
-  int handled = 0;
-  for (int p = 1; p <= slfile::kMaxFiles; ++p) {
+  const std::vector<std::string> names =
+      slfile::ChosenFileNames(slfile::TagFlags, selection.pickedName);
+  for (std::size_t k = 0; k < names.size(); ++k) {
     if (operationResult == 1) break;
-    const bool tagged = p < static_cast<int>(tags.size()) && tags[p] != 0;
-    if (!tagged && !single) continue;
-    console::shared.currentFileName =
-        single ? console::TrimTrailingBlanks(selection.pickedName)
-               : nameOfLine(p < static_cast<int>(lines.size()) ? lines[p] : std::string());
+    console::shared.currentFileName = names[k];
     if (item == 1) {
       fileOperations.openListView(operationResult);
       if (operationResult == 2) break;
-      if (handled + 1 == selection.tagged || single) {
-        handled = 0;
-        p = 0;  // back to the first file of the selection
-        continue;
-      }
-      ++handled;
+      if (k + 1 == names.size()) k = static_cast<std::size_t>(-1);  // F2 wraps to the first
       continue;
     }
     if (item == 3)
       fileOperations.deleteFile(operationResult);
     else if (item == 5)
       fileOperations.convertFile(console::shared.currentFileName, selection.tagged);
-    ++handled;
-    if (single || handled == selection.tagged || operationResult == 2) break;
+    if (operationResult == 2) break;
   }
   if (item == 5) fileOperations.endConvertBatch();
 }

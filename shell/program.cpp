@@ -15,20 +15,9 @@ namespace torvik::shell {
 
 console::ExitKeyList EscOnlyExitKeys = ":1:";
 
-namespace {
-
-void sizeSelectionArrays() {
-  slfile::TagFlags.resize(slfile::kMaxFiles + 1);
-  slfile::fileListEntries.resize(slfile::kMaxFiles + 1);
-  slfile::directoryBuffer.resize(slfile::kMaxFiles + 1);
-}
-
-}  // namespace
-
 int StartProgram() {
   FillMenuTables(MenuTables);
   FillSelectionTitles();
-  sizeSelectionArrays();
   for (;;) {
     try {
       // An action abandoned by Main Menu may have left the item editor's key mapping on.

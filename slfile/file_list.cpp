@@ -7,13 +7,14 @@
 #include "console/pick_list.h"
 #include "console/prompt_box.h"
 #include "console/run_time_error.h"
+#include "console/text.h"
 #include "platform/services.h"
 
 namespace torvik::slfile {
 
-std::vector<std::string> fileListEntries(kMaxFiles + 1);
-std::vector<int> TagFlags(kMaxFiles + 1);
-std::vector<platform::DirectoryEntry> directoryBuffer(kMaxFiles + 1);
+std::vector<std::string> fileListEntries(1);
+std::vector<int> TagFlags(1);
+std::vector<platform::DirectoryEntry> directoryBuffer;
 
 namespace {
 
@@ -77,22 +78,34 @@ std::string FileListLine(const platform::DirectoryEntry& entry, const Record& re
   return line;
 }
 
+std::string FileNameOfLine(const std::string& line) {
+  std::size_t dot = line.find('.');
+  if (dot == std::string::npos) return console::TrimTrailingBlanks(line.substr(0, 12));
+  return line.substr(0, std::min(line.size(), dot + 4));
+}
+
+std::vector<std::string> ChosenFileNames(const std::vector<int>& tags,
+                                         const std::string& pickedName) {
+  std::vector<std::string> names;
+  for (std::size_t p = 1; p < tags.size() && p < fileListEntries.size(); ++p)
+    if (tags[p] != 0) names.push_back(FileNameOfLine(fileListEntries[p]));
+  if (names.empty()) names.push_back(console::TrimTrailingBlanks(pickedName));
+  return names;
+}
+
 void PickFiles(const std::string& dataPath, std::string& pattern, std::vector<int>& tags,
                std::int16_t& result) {
-  fileListEntries.assign(kMaxFiles + 1, std::string());
-  tags.assign(kMaxFiles + 1, 0);
-  directoryBuffer.resize(kMaxFiles + 1);
+  fileListEntries.assign(1, std::string());
+  tags.assign(1, 0);
 
   int count = console::ReadDirectory(dataPath + pattern, kDirectoryAttributes, directoryBuffer);
-  if (count > kMaxFiles) {
-    // A full buffer may have cut the list short; no code of the table describes it.
-    platform::files().setLastError(platform::LastError{0, 0, 0});
-    count = -1;
-  }
   if (count < 0) {
     console::ReportDosError(-1);
     count = 0;
   }
+  // One line and one tag per file, and one empty line after the last.
+  fileListEntries.assign(static_cast<std::size_t>(count) + 2, std::string());
+  tags.assign(fileListEntries.size(), 0);
 
   for (int i = 0; i < count; ++i) {
     const platform::DirectoryEntry& entry = directoryBuffer[i];

@@ -20,7 +20,7 @@ constexpr std::uint16_t kProtectedAttributes = 0x07;  // read-only, hidden, syst
 // The directory entries of a name, found the way DOS finds them: regardless of case.
 std::vector<platform::DirectoryEntry> findEntries(const std::string& fullName) {
   std::vector<platform::DirectoryEntry> entries;
-  if (platform::files().readDirectory(fullName, kAnyAttributes, entries, kMaxFiles) < 0)
+  if (platform::files().readDirectory(fullName, kAnyAttributes, entries, platform::kNoEntryLimit) < 0)
     entries.clear();
   return entries;
 }

@@ -582,17 +582,17 @@ TEST_F(ConsolePrimitives, BeepAndReadScreenChar) {
 
 TEST_F(ConsolePrimitives, ReadDirectory) {
   for (const char* name : {"ONE.KTL", "TWO.KTL", "THREE.KTL", "NOTES.TXT"}) dir.write(name, "x");
-  std::vector<platform::DirectoryEntry> buffer(10);
+  // The buffer is made to hold every match, whatever it held before.
+  std::vector<platform::DirectoryEntry> buffer(2);
   ASSERT_EQ(ReadDirectory(dir.path() + "*.KTL", 32, buffer), 3);
+  ASSERT_EQ(buffer.size(), 3u);
   std::set<std::string> names;
   for (int i = 0; i < 3; ++i) names.insert(buffer[i].name);
   EXPECT_EQ(names, (std::set<std::string>{"ONE.KTL", "TWO.KTL", "THREE.KTL"}));
-  EXPECT_EQ(buffer[3].name, "");
 
   EXPECT_EQ(ReadDirectory(dir.path() + "*.XYZ", 32, buffer), 0);
+  EXPECT_TRUE(buffer.empty());
 
-  std::vector<platform::DirectoryEntry> small(2);
-  EXPECT_EQ(ReadDirectory(dir.path() + "*.KTL", 32, small), -1);
   EXPECT_EQ(ReadDirectory("", 32, buffer), -1);
   EXPECT_EQ(ReadDirectory(dir.path() + "missing/*.KTL", 32, buffer), -1);
   EXPECT_EQ(files.lastError().dosCode, 3);

@@ -255,23 +255,14 @@ TEST_F(DataPathDialogue, RefusedEntryStaysInTheFieldWithItsSlash) {
   EXPECT_EQ(con.text(11, 23, 22 + static_cast<int>(want.size())), want);
 }
 
-TEST_F(DataPathDialogue, MoreThan201FilesIsABadPath) {
+TEST_F(DataPathDialogue, ADirectoryOfAnyNumberOfFilesIsAccepted) {
   const std::string many = dir.path() + "many/";
   std::filesystem::create_directories(many);
-  for (int i = 0; i < 201; ++i) testing::writeBytes(many + "F" + std::to_string(i) + ".KTL", "");
+  for (int i = 0; i < 450; ++i) testing::writeBytes(many + "F" + std::to_string(i) + ".KTL", "");
   retype(many);
   con.push(keys::Enter);
   EditDefaultDataPath();
   EXPECT_EQ(shared.dataPath, many);
-
-  testing::writeBytes(many + "F201.KTL", "");
-  retype(dataDir());
-  con.push(keys::Enter);
-  EditDefaultDataPath();
-  retype(many);
-  con.push(keys::Enter).push(keys::Space).push(keys::Esc);
-  EditDefaultDataPath();
-  EXPECT_EQ(shared.dataPath, dataDir());
 }
 
 }  // namespace

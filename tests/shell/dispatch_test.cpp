@@ -70,8 +70,8 @@ class Dispatch : public testing::ShellTest {
     script = &s;
     fileOperations = {fakePick, fakeOpen, fakeNew, fakeDelete, fakeConvert, fakeEndBatch};
     FillSelectionTitles();
-    slfile::fileListEntries.assign(slfile::kMaxFiles + 1, "");
-    slfile::TagFlags.assign(slfile::kMaxFiles + 1, 0);
+    slfile::fileListEntries.assign(9, "");
+    slfile::TagFlags.assign(9, 0);
     // File-list lines: name and extension, then the title columns.
     slfile::fileListEntries[2] = "ALPHA.KTL    12/01/24  Alpha kit";
     slfile::fileListEntries[5] = "B.KTL        12/01/24  Bravo";

@@ -146,14 +146,16 @@ TEST_F(FileListTest, SpaceTagsLinesAndEnterReturnsTheTags) {
   givenFiles(5);
   ASSERT_TRUE(pick({keys::Down, keys::Space, keys::Space, keys::Enter}));
   EXPECT_EQ(result, MultiSelect);
-  std::vector<int> expected(kMaxFiles + 1, 0);
+  std::vector<int> expected(5 + 2, 0);
   expected[2] = expected[3] = -1;
   EXPECT_EQ(TagFlags, expected);
   EXPECT_EQ(pattern, "F004.KTL    ");
+  EXPECT_EQ(ChosenFileNames(TagFlags, pattern), (std::vector<std::string>{"F002.KTL", "F003.KTL"}));
 
   // The tags are cleared at the next call.
   ASSERT_TRUE(pick({keys::Enter}));
-  EXPECT_EQ(TagFlags, std::vector<int>(kMaxFiles + 1, 0));
+  EXPECT_EQ(TagFlags, std::vector<int>(5 + 2, 0));
+  EXPECT_EQ(ChosenFileNames(TagFlags, pattern), std::vector<std::string>{"F004.KTL"});
 }
 
 TEST_F(FileListTest, TheBoxFitsTheFilesUpToNineAndScrollsBeyond) {
@@ -228,7 +230,7 @@ TEST_F(FileListTest, NoFilesFoundEndsWithResult1) {
   EXPECT_EQ(con.toString(), blankScreen()) << "the message restores the screen";
 }
 
-TEST_F(FileListTest, AnUnreadableDirectoryOrTooManyFilesShowTheErrorThenNoFiles) {
+TEST_F(FileListTest, AnUnreadableDirectoryShowsTheErrorThenNoFiles) {
   struct Case {
     const char* name;
     int files;
@@ -237,8 +239,6 @@ TEST_F(FileListTest, AnUnreadableDirectoryOrTooManyFilesShowTheErrorThenNoFiles)
   };
   const Case cases[] = {
       {"missing directory", 0, dir.file("NOWHERE/"), "Path not found"},
-      {"201 files", 201, dir.path(), "Unrecognized error number"},
-      {"more than the buffer holds", 202, dir.path(), "Unrecognized error number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,11 +272,26 @@ TEST_F(FileListTest, AFileThatCannotBeOpenedRaisesTheErrorHandling) {
   platform::services().files = &files;
 }
 
-TEST_F(FileListTest, TwoHundredFilesAreListed) {
-  givenFiles(200);
-  ASSERT_TRUE(pick({keys::End, keys::Enter}));
-  EXPECT_EQ(result, MultiSelect);
-  EXPECT_EQ(pattern, "F200.KTL    ");
+TEST_F(FileListTest, EveryFileIsListedHoweverMany) {
+  for (int count : {200, 201, 202, 450}) {
+    SCOPED_TRACE(count);
+    givenFiles(count);
+    char last[16];
+    std::snprintf(last, sizeof last, "F%03d.KTL    ", count);
+    ASSERT_TRUE(pick({keys::End, keys::Enter}));
+    EXPECT_EQ(result, MultiSelect);
+    EXPECT_EQ(pattern, last);
+    // End shows the last file, and the thumb sits at the foot of the track.
+    ASSERT_FALSE(pick({keys::End}));
+    EXPECT_NE(con.toString().find(last), std::string::npos) << con.toString();
+    EXPECT_EQ(con.text(15, 77, 77), "\xB2");
+    con.script.clear();
+    char before[24];
+    std::snprintf(before, sizeof before, "F%03d.KTL", count - 1);
+    con.script.clear();
+    ASSERT_TRUE(pick({keys::End, keys::Up, keys::Space, keys::Enter}));
+    EXPECT_EQ(ChosenFileNames(TagFlags, pattern), std::vector<std::string>{before});
+  }
 }
 
 }  // namespace
