@@ -24,5 +24,7 @@ int main() {
   s.commandInterpreter = &interpreter;
   int status = torvik::shell::StartProgram();
   terminal.stop();
+  if (!torvik::shell::StartupFailureText.empty())
+    std::fprintf(stderr, "torvik: %s\n", torvik::shell::StartupFailureText.c_str());
   return status;
 }

@@ -9,12 +9,14 @@
 #include "console/shared_state.h"
 #include "platform/services.h"
 #include "printing/printer_table.h"
+#include "shell/run_time_errors.h"
 #include "slfile/file_list.h"
 
 namespace torvik::shell {
 
 const char kConfigurationName[] = "TORVIK.cfg";
 const char kBadPathText[] = "Bad Path Name.  Rewrite it.";
+std::string startupStep;
 
 namespace {
 
@@ -165,7 +167,9 @@ void PrepareStartupFiles() {
   console::PromptLayout = console::PromptLayoutRecord{7, 13, 2, 4, 0};
   console::DefaultPromptLayout = console::PromptLayout;
   platform::files().closeAll();
+  startupStep = "the program directory";
   console::shared.programDirectory = FindProgramDirectory();
+  startupStep = configurationPath();
   if (platform::files().exists(configurationPath())) {
     ReadConfiguration();
   } else {
@@ -173,7 +177,10 @@ void PrepareStartupFiles() {
     console::shared.dataPath = DefaultDataPath();
     WriteConfiguration();
   }
+  startupStep = console::shared.programDirectory + printing::kPrinterTableName;
   printing::loadPrinterTable();
+  startupStep.clear();
+  StartupFilesReady();
 }
 
 void EditDefaultDataPath() {

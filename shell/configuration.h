@@ -31,6 +31,10 @@ std::string DefaultDataPath();
 // A typed directory made absolute and tidied ("." and ".." removed), ending with "/".
 std::string AbsoluteDirectory(const std::string& typed, const std::string& currentDirectory);
 
+// The file or directory the start-up is working on (the program directory, TORVIK.cfg,
+// TORVIK.prn); empty once the start-up files are ready.
+extern std::string startupStep;
+
 void ReadConfiguration();
 void WriteConfiguration();
 void PrepareStartupFiles();

@@ -14,10 +14,12 @@
 namespace torvik::shell {
 
 console::ExitKeyList EscOnlyExitKeys = ":1:";
+std::string StartupFailureText;
 
 int StartProgram() {
   FillMenuTables(MenuTables);
   FillSelectionTitles();
+  StartupFailureText.clear();
   for (;;) {
     try {
       // An action abandoned by Main Menu may have left the item editor's key mapping on.
@@ -34,6 +36,10 @@ int StartProgram() {
       break;
     } catch (const console::RestartProgram&) {
       // The handler has closed every file; start again at the console set-up.
+    } catch (const StartupFailed& failure) {
+      console::ReleaseConsole();
+      StartupFailureText = RunTimeErrorText(failure.code) + ": " + failure.step;
+      return 1;
     }
   }
   platform::files().closeAll();

@@ -9,8 +9,10 @@ namespace torvik::shell {
 // The exit-key list that lets only Esc end a field besides Enter.
 extern console::ExitKeyList EscOnlyExitKeys;
 
-// The program: returns the exit status (1 when the console could not be set up).
+// The program: returns the exit status (1 when the console could not be set up, or when a
+// start-up step failed again after Main Menu; StartupFailureText then says what failed).
 int StartProgram();
+extern std::string StartupFailureText;
 // The loop of title screen, menu and chosen action; returns after Quit > Quit.
 void RunMainLoop();
 // Quit > Quit: the farewell boxes, the console handed back.

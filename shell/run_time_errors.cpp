@@ -3,6 +3,7 @@
 #include "console/prompt_box.h"
 #include "console/run_time_error.h"
 #include "platform/services.h"
+#include "shell/configuration.h"
 
 namespace torvik::shell {
 
@@ -43,10 +44,24 @@ std::string RunTimeErrorText(int code) {
   }
 }
 
+namespace {
+
+// The start-up step whose failure the user answered with Main Menu.
+std::string restartedAt;
+
+}  // namespace
+
+void StartupFilesReady() { restartedAt.clear(); }
+
 void HandleRunTimeError(int code) {
+  if (!startupStep.empty() && startupStep == restartedAt) {
+    platform::files().closeAll();
+    throw StartupFailed{code, startupStep};
+  }
   int answer = 0;
   console::PromptBox(RunTimeErrorText(code), "<R> = Retry    <Esc> = Main Menu", "Rr", answer);
   if (answer == 'R' || answer == 'r') return;
+  restartedAt = startupStep;
   platform::files().closeAll();
   throw console::RestartProgram{};
 }

@@ -198,15 +198,13 @@ class ShellErrorsEndToEnd : public ::testing::Test {
   TmuxSession t;
 };
 
-TEST_F(ShellErrorsEndToEnd, AStartUpErrorIsRetriedOrRestartedUntilItsCauseIsMended) {
+TEST_F(ShellErrorsEndToEnd, AStartUpErrorMendedWhileTheBoxShowsCarriesOnWithRetry) {
   const std::string kits = t.root() + "Kits/";
   std::filesystem::create_directories(kits);
   breakConfiguration();
   ASSERT_TRUE(t.start()) << t.error();
   ASSERT_TRUE(t.waitFor(kBox)) << t.capture();
   t.sendKey("r");  // the cause persists: the box comes back
-  expectStillInTheErrorBox();
-  t.sendKey("Escape");  // Main Menu: the start-up runs again and fails again
   expectStillInTheErrorBox();
 
   mendConfiguration(kits);
@@ -215,6 +213,19 @@ TEST_F(ShellErrorsEndToEnd, AStartUpErrorIsRetriedOrRestartedUntilItsCauseIsMend
   EXPECT_TRUE(t.waitFor(kFileOpenHelp)) << t.capture();
   EXPECT_TRUE(t.waitFor(kTitle));
   EXPECT_EQ(readBytes(cfgPath()), "1\r\n\"" + kits + "\"\r\n");
+}
+
+// Main Menu starts again; when the same step fails again the program ends rather than
+// keep the user in the box.
+TEST_F(ShellErrorsEndToEnd, AStartUpErrorThatStaysAfterMainMenuEndsTheProgram) {
+  breakConfiguration();
+  ASSERT_TRUE(t.start()) << t.error();
+  ASSERT_TRUE(t.waitFor(kBox)) << t.capture();
+  t.sendKey("Escape");
+  EXPECT_EQ(t.waitForExit(), 1);
+  EXPECT_TRUE(t.waitFor("torvik: Path or file access error: " + cfgPath())) << t.capture();
+  EXPECT_NE(t.sttyAfterExit().find(" icanon"), std::string::npos);
+  EXPECT_EQ(t.display("#{alternate_on}"), "0");
 }
 
 TEST_F(ShellErrorsEndToEnd, RetryAfterMendingCarriesOnAndMainMenuRestartsAtFileOpen) {

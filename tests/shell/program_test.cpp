@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,33 @@ TEST_F(Program, ARunTimeErrorAnsweredWithEscRestartsAtTheConsoleSetUp) {
   EXPECT_EQ(StartProgram(), 0);
   EXPECT_EQ(placed.calls("replaceFile"), 1);
   EXPECT_EQ(MenuTables.menuTexts[1][1], "Open");
+}
+
+// A start-up file that cannot be read: Main Menu starts again, and when the same file
+// fails again the program ends with what failed, rather than show the box for ever.
+TEST_F(Program, AStartUpStepThatFailsAgainAfterMainMenuEndsTheProgram) {
+  for (const char* file : {"TORVIK.cfg", "TORVIK.prn"}) {
+    SCOPED_TRACE(file);
+    std::filesystem::remove_all(programDir());
+    std::filesystem::create_directories(programDir());
+    const std::string broken = programDir() + file;
+    std::filesystem::create_directory(broken);
+    StartupFailureText.clear();
+    con.script.clear();
+    con.push(keys::Esc);  // Main Menu in the error box
+    EXPECT_EQ(StartProgram(), 1);
+    EXPECT_EQ(StartupFailureText, "Path or file access error: " + broken);
+    EXPECT_FALSE(con.started);
+  }
+}
+
+TEST_F(Program, AStartUpStepThatFailsOnceCarriesOnAfterMainMenu) {
+  testing::writeBytes(programDir() + "TORVIK.cfg", "1\r\n\"" + dataDir() + "\"\r\n");
+  placed.failNext("readFile", 1, 75, 5);
+  con.push(keys::Esc);
+  con.push(quitFromFileOpen());
+  EXPECT_EQ(StartProgram(), 0);
+  EXPECT_EQ(StartupFailureText, "");
 }
 
 TEST_F(Program, MainMenuAfterAnErrorInsideTheItemEditorLeavesNoEditorKeyMappingBehind) {
