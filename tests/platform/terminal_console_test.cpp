@@ -31,10 +31,49 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kEnterSequences[] = {"\x1B[?1049h", "\x1B[?2004h", "\x1B[?1000h", "\x1B[?1006h",
-                                       "\x1B[>1u",    "\x1B[>4;2m",  "\x1B[?u",    "\x1B[c"};
-const char* const kLeaveSequences[] = {"\x1B[<u",     "\x1B[>4;0m", "\x1B[?1006l", "\x1B[?1000l",
-                                       "\x1B[?2004l", "\x1B[0m",    "\x1B[?25h",   "\x1B[?1049l"};
+const char* const kEnterSequences[] = {"\x1B[?1049h", "\x1B=",     "\x1B[?2004h", "\x1B[?1000h",
+                                       "\x1B[?1006h", "\x1B[>1u",  "\x1B[>4;2m",  "\x1B[4 q",
+                                       "\x1B[?u",     "\x1B[c"};
+const char* const kLeaveSequences[] = {"\x1B[<u",     "\x1B[>4m",    "\x1B[?1006l", "\x1B[?1000l",
+                                       "\x1B[?2004l", "\x1B>",       "\x1B[0 q",    "\x1B[0m",
+                                       "\x1B[?25h",   "\x1B[?1049l"};
+constexpr auto npos = std::string::npos;
+
+// What every way out leaves behind: each mode off (modifyOtherKeys and the cursor shape
+// back to the user's own, not forced to a value), and a blank screen in light grey on
+// black where the terminal has no alternate screen; where it has one, the main screen
+// as the program found it.
+void expectLeft(const std::string& sent, const std::string& name) {
+  const auto lastStart = sent.rfind("\x1B[?1049h");
+  ASSERT_NE(lastStart, npos) << name;
+  const std::string tail = sent.substr(lastStart);
+  for (const char* s : kLeaveSequences) EXPECT_NE(tail.find(s), npos) << name << ": " << s;
+  EXPECT_EQ(sent.find("\x1B[>4;0m"), npos) << name;
+  const auto clear = tail.rfind("\x1B[2J");
+  ASSERT_NE(clear, npos) << name;
+  EXPECT_LT(clear, tail.rfind("\x1B[?1049l")) << name << ": cleared after leaving the alternate screen";
+
+  testing::Emulator single(25, 80, false);
+  single.feed("\x1B[44;33mthe program's last screen\x1B[25;70Hdown here");
+  single.feed(sent);
+  int notBlank = 0, notGreyOnBlack = 0;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const testing::ShownCell cell = single.cell(r, c);
+      if (cell.ch != U' ') ++notBlank;
+      if (!(cell.bgDefault || (cell.bgIndexed && cell.bg == 0))) ++notGreyOnBlack;
+    }
+  }
+  EXPECT_EQ(notBlank, 0) << name << ": " << std::string(single.row(0, 80).begin(), single.row(0, 80).end());
+  EXPECT_EQ(notGreyOnBlack, 0) << name;
+
+  testing::Emulator withAlternate(25, 80);
+  withAlternate.feed("user$ ls");
+  withAlternate.feed(sent);
+  EXPECT_FALSE(withAlternate.altScreen()) << name;
+  EXPECT_EQ(withAlternate.cell(0, 6).ch, U'l') << name << ": the main screen was touched";
+  EXPECT_TRUE(withAlternate.cursorVisible()) << name;
+}
 
 class Pty {
  public:
@@ -168,7 +207,7 @@ TEST_F(TerminalConsoleTest, StartSetsModesAndStopRestoresThem) {
 
   console.stop();
   const std::string restored = pty.readUntil("\x1B[?1049l");
-  for (const char* s : kLeaveSequences) EXPECT_NE(restored.find(s), std::string::npos) << s;
+  expectLeft(sent + restored, "stop");
   EXPECT_EQ(pty.localModes(), cooked);
 
   console.stop();
@@ -275,7 +314,9 @@ TEST_F(TerminalConsoleTest, StopThenStartReinitialisesAndRepaints) {
   EXPECT_EQ(take(2), (std::vector<InputEvent>{key(37, 'k'), key(44, 'z')}));
 }
 
-TEST_F(TerminalConsoleTest, ResizeRepaintsAndSmallSizeShowsNotice) {
+// While the notice shows, the user cannot see what a key would act on: a key typed then
+// gets a bell and is gone, a click is dropped. A key typed before the shrink still counts.
+TEST_F(TerminalConsoleTest, SmallSizeShowsNoticeAndRefusesInputUntilEnlarged) {
   startAndAnswer();
   pty.type("k");
   console.waitForInput();
@@ -285,15 +326,47 @@ TEST_F(TerminalConsoleTest, ResizeRepaintsAndSmallSizeShowsNotice) {
   ::raise(SIGWINCH);
   console.waitForInput();
   EXPECT_NE(pty.drain().find("80x25"), std::string::npos);
-  pty.type("q");
+  pty.type("y");
+  pty.type("\x1B[C\x1B[<0;5;5M\r");
   using keys::key;
-  EXPECT_EQ(take(2), (std::vector<InputEvent>{key(37, 'k'), key(16, 'q')})) << "keys typed meanwhile are kept";
+  EXPECT_EQ(take(1), std::vector<InputEvent>{key(37, 'k')});
+  InputEvent e;
+  std::string rung;
+  for (int i = 0; i < 20 && rung.size() < 3; ++i) {
+    EXPECT_FALSE(console.pollEvent(e)) << "acted on while the notice shows: " << e.scanCode;
+    ::usleep(10000);
+    for (char c : pty.drain()) if (c == '\a') rung += c;
+  }
+  EXPECT_EQ(rung.size(), 3u) << "one bell for each of y, Right and Enter, none for the click";
 
   pty.setSize(30, 100);
   ::raise(SIGWINCH);
   pty.type("z");
   console.waitForInput();
   EXPECT_NE(pty.drain().find("\x1B[2J"), std::string::npos);
+  EXPECT_EQ(take(1), std::vector<InputEvent>{key(44, 'z')});
+}
+
+// Inside GNU screen no mouse mode is turned on: screen then holds no lone ESC and
+// mangles no report. Everything else is as anywhere.
+TEST(TerminalConsoleScreen, InsideGnuScreenNoMouseModeIsTurnedOn) {
+  ::setenv("STY", "4242.pts-3.host", 1);
+  Pty pty;
+  TerminalConsole console;
+  std::string reason;
+  ASSERT_TRUE(console.openDevice(pty.slave(), reason)) << reason;
+  ASSERT_TRUE(console.start());
+  const std::string sent = pty.readUntil("\x1B[c");
+  pty.type("\x1B[?62c");
+  console.stop();
+  const std::string restored = pty.readUntil("\x1B[?1049l");
+  ::unsetenv("STY");
+  for (const char* mode : {"\x1B[?1000h", "\x1B[?1002h", "\x1B[?1003h", "\x1B[?1006h"})
+    EXPECT_EQ(sent.find(mode), npos) << mode;
+  for (const char* s : {"\x1B[?1049h", "\x1B=", "\x1B[?2004h", "\x1B[>1u", "\x1B[>4;2m", "\x1B[4 q"})
+    EXPECT_NE(sent.find(s), npos) << s;
+  for (const char* s : {"\x1B[<u", "\x1B[>4m", "\x1B>", "\x1B[0 q", "\x1B[2J", "\x1B[?1049l"})
+    EXPECT_NE(restored.find(s), npos) << s;
 }
 
 TEST(TerminalConsoleOpen, NoControllingTerminalFailsWithReason) {
@@ -358,10 +431,14 @@ TEST(TerminalConsoleExit, EveryWayOutRestoresTheTerminal) {
   const Case cases[] = {
       {"SIGTERM", [](TerminalConsole&) { ::raise(SIGTERM); }, SIGTERM},
       {"SIGHUP", [](TerminalConsole&) { ::raise(SIGHUP); }, SIGHUP},
+      {"SIGINT", [](TerminalConsole&) { ::raise(SIGINT); }, SIGINT},
+      {"SIGQUIT", [](TerminalConsole&) { ::raise(SIGQUIT); }, SIGQUIT},
       {"SIGUSR1", [](TerminalConsole&) { ::raise(SIGUSR1); }, SIGUSR1},
       {"SIGPIPE", [](TerminalConsole&) { ::raise(SIGPIPE); }, SIGPIPE},
       {"SIGXCPU", [](TerminalConsole&) { ::raise(SIGXCPU); }, SIGXCPU},
       {"exception escaping", [](TerminalConsole&) { escapeNoexcept(); }, SIGABRT},
+      {"std::terminate", [](TerminalConsole&) { std::terminate(); }, SIGABRT},
+      {"stop, then exit", [](TerminalConsole& t) { t.stop(); std::exit(0); }, 0},
       {"exit without stop", [](TerminalConsole&) { std::exit(0); }, 0},
   };
   for (const auto& c : cases) {
@@ -376,8 +453,7 @@ TEST(TerminalConsoleExit, EveryWayOutRestoresTheTerminal) {
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " status " << status;
     }
-    EXPECT_NE(sent.find("\x1B[?1049h"), std::string::npos) << c.name;
-    for (const char* s : kLeaveSequences) EXPECT_NE(sent.find(s), std::string::npos) << c.name << ": " << s;
+    expectLeft(sent, c.name);
     EXPECT_EQ(pty.localModes(), cooked) << c.name;
   }
 }
@@ -399,7 +475,7 @@ TEST(TerminalConsoleExit, StopSignalRestoresAndContinueReturns) {
   const int stopped = waitFor(child, WUNTRACED);
   ASSERT_TRUE(WIFSTOPPED(stopped));
   EXPECT_EQ(pty.localModes(), cooked);
-  for (const char* s : kLeaveSequences) EXPECT_NE(before.find(s), std::string::npos) << s;
+  expectLeft(before, "SIGTSTP");
 
   ::kill(child, SIGCONT);
   const std::string after = pty.readUntil("\x1B[c");
