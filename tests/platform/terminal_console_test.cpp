@@ -24,6 +24,7 @@
 #include "platform/headless/headless_console.h"
 #include "platform/keyboard_layout.h"
 #include "platform/terminal/terminal_console.h"
+#include "tests/platform/terminal_event_printer.h"
 #include "tests/platform/terminal_vterm.h"
 
 namespace torvik::platform {
