@@ -78,3 +78,25 @@ TEST_F(TerminalInTmux, KeysWhileTheTerminalIsTooSmallAreRefused) {
 
 }  // namespace
 }  // namespace torvik::testing
+
+namespace torvik::testing {
+namespace {
+
+TEST(TerminalDumb, TermDumbGetsOneLineAndStatusOne) {
+  TmuxSession::Options o;
+  o.environment = {{"TERM", "dumb"}};
+  TmuxSession t(o);
+  ASSERT_TRUE(t.start()) << t.error();
+  EXPECT_EQ(t.waitForExit(), 1) << t.capture();
+  const std::string screen = t.capture();
+  const std::string wrapped = screen.substr(0, 80) + screen.substr(81, 80);  // one line, wrapped
+  EXPECT_EQ(wrapped.find("torvik: this terminal (TERM=dumb) cannot address the cursor; use a "
+                         "terminal such as xterm, tmux or the Linux console"),
+            0u)
+      << screen;
+  EXPECT_EQ(t.display("#{alternate_on}"), "0");
+  EXPECT_EQ(screen.find("VELDRAN"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torvik::testing
