@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "console/text.h"
+#include "platform/cp437.h"
+#include "platform/keyboard_layout.h"
 #include "platform/services.h"
 
 namespace torvik::shell {
@@ -23,6 +25,22 @@ constexpr int kAccessKeys['Z' - '0' + 1] = {
 
 constexpr char kNoLetter = static_cast<char>(254);
 constexpr char kSeparatorLetter = '\0';
+
+// xterm's eight-bit input sends Alt+letter as the letter with the eighth bit set
+// (U+00F5 for Alt+U). A typed character above 126 means nothing in a menu, so one whose
+// low seven bits are a letter is that Alt+letter here; fields keep refusing it.
+void takeEightBitAlt(ConsoleRecord& r) {
+  if (r.charCode <= 126 || r.charCode > 255) return;
+  const char32_t cp = platform::cp437ToUnicode(static_cast<std::uint8_t>(r.charCode));
+  const int letter = static_cast<int>(cp & 0x7F);
+  const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  if (cp < 0xC1 || cp > 0xFA || !isLetter) return;
+  r.scanCode = static_cast<std::int16_t>(platform::scanCodeForChar(letter));
+  r.charCode = 0;
+  r.shiftState = static_cast<std::int16_t>(r.shiftState | platform::kAlt |
+                                           (letter <= 'Z' ? platform::kLeftShift : 0));
+  r.keyText = std::string(1, '\0') + static_cast<char>(r.scanCode);
+}
 
 std::string fitted(const std::string& text, int width) {
   std::string out = text.substr(0, std::max(0, width));
@@ -336,6 +354,7 @@ bool MenuCall::run() {
       if (handleMouse()) break;
       continue;
     }
+    takeEightBitAlt(r_);
     if (r_.scanCode == 0) continue;
 
     bool ends = false;

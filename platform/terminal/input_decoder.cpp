@@ -9,10 +9,16 @@
 namespace torvik::platform {
 namespace {
 
-constexpr char kEsc = '\x1B';
-// Longer sequences are not keys; the rest of one is skipped up to its final byte.
-constexpr std::size_t kMaxSequence = 96;
+// Longer sequences are not keys; the rest of one is skipped up to its final byte. The
+// bound counts the bytes between the introducer and the final byte, however they were
+// split into reads.
+constexpr std::size_t kMaxCsiBody = 96;
+constexpr std::size_t kMaxSs3Body = 16;
 constexpr std::string_view kPasteEnd = "\x1B[201~";
+
+bool isCsiBody(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
+bool isSs3Body(unsigned char b) { return (b >= '0' && b <= '9') || b == ';'; }
+bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 
 InputEvent makeKey(int scanCode, int charCode, int shiftState) {
   return keyEvent(scanCode, charCode, shiftState);
@@ -161,9 +167,8 @@ void pushFunctionKey(int n, Mods m, std::vector<InputEvent>& out) {
   out.push_back(makeKey(code, 0, m.flags()));
 }
 
-void pushKeypadEnter(Mods m, std::vector<InputEvent>& out) {
-  out.push_back(makeKey(224, m.alt ? 0 : m.ctrl ? 10 : 13, m.flags()));
-}
+// Keypad Enter is Enter.
+void pushKeypadEnter(Mods m, std::vector<InputEvent>& out) { pushCharKey(13, m, out); }
 
 // A key reported by number (CSI-u, kitty, modifyOtherKeys): code is the key's
 // character, shifted the character with Shift when the terminal says.
@@ -286,6 +291,39 @@ void pushMouse(long button, long column, long row, std::vector<InputEvent>& out)
   out.push_back(e);
 }
 
+// An X10 report's three bytes are button + 32, column + 32, row + 32. Bytes that cannot
+// be a place on the 80x25 screen are not taken for one.
+bool x10OnScreen(unsigned char cx, unsigned char cy) {
+  return cx >= 33 && cx <= 32 + kScreenColumns && cy >= 33 && cy <= 32 + kScreenRows;
+}
+
+// GNU screen has been seen passing SGR reports on without their '<', behind an X10
+// introducer: ESC [ M b;x;y M. From the first byte after ESC [ M: the length through
+// the final M or m, 0 while the bytes so far could still be one, -1 when they are not.
+long mangledSgrLength(std::string_view s, std::size_t from) {
+  constexpr int kMaxDigits = 4;
+  int field = 0, digits = 0;
+  for (std::size_t i = from; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > kMaxDigits) return -1;
+    } else if (c == ';' && digits > 0 && field < 2) {
+      ++field;
+      digits = 0;
+    } else if ((c == 'M' || c == 'm') && digits > 0 && field == 2) {
+      return static_cast<long>(i + 1 - from);
+    } else {
+      return -1;
+    }
+  }
+  return 0;
+}
+
+bool isEightBitAltLetter(long cp) {
+  const long low = cp & 0x7F;
+  return cp >= 0xC1 && cp <= 0xFA && ((low >= 'A' && low <= 'Z') || (low >= 'a' && low <= 'z'));
+}
+
 // Length of the UTF-8 sequence a lead byte opens, 0 for a byte that opens none.
 int utf8Length(unsigned char b) {
   if (b >= 0xC2 && b <= 0xDF) return 2;
@@ -335,14 +373,15 @@ void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
       continue;
     }
     std::string_view rest(held_.data() + i, held_.size() - i);
-    if (skipping_) {
+    if (skip_ != Skip::None) {
+      // The rest of an over-long sequence, read as parseCsi and parseSs3 read one.
       const auto b = static_cast<unsigned char>(rest[0]);
-      if (b == 0x1B) {
-        skipping_ = false;
+      if (skip_ == Skip::Csi ? isCsiBody(b) : isSs3Body(b)) {
+        ++i;
         continue;
       }
-      if (b >= 0x40 && b <= 0x7E) skipping_ = false;
-      ++i;
+      skip_ = Skip::None;
+      if (isFinal(b)) ++i;
       continue;
     }
     std::size_t used = parseOne(rest, out);
@@ -353,6 +392,7 @@ void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
 }
 
 void InputDecoder::resolvePending(std::vector<InputEvent>& out) {
+  skip_ = Skip::None;  // the pause ended the over-long sequence too
   if (held_.empty()) return;
   if (pasting_) {
     feedPaste(out, true);
@@ -389,6 +429,15 @@ std::size_t InputDecoder::parseOne(std::string_view s, std::vector<InputEvent>& 
   long cp;
   std::size_t used = decodeUtf8(s, cp);
   if (used == 0) return 0;
+  // xterm's eight-bit input sends Alt+letter as the letter with its top bit set. Those
+  // the code page has arrive as typed characters, which the menus take for Alt+letter;
+  // the others could never be typed into the system, so they are Alt+letter here.
+  if (isEightBitAltLetter(cp) && unicodeToCp437(static_cast<char32_t>(cp)) < 0) {
+    Mods m;
+    m.alt = true;
+    pushCharKey(static_cast<int>(cp & 0x7F), m, out);
+    return used;
+  }
   pushUnicodeChar(cp, out);
   return used;
 }
@@ -405,35 +454,44 @@ std::size_t InputDecoder::parseCsi(std::string_view s, std::vector<InputEvent>& 
     if (k >= 'A' && k <= 'E') pushFunctionKey(k - 'A' + 1, Mods{}, out);
     return i + 2;
   }
-  // Legacy mouse report: ESC [ M and three raw bytes.
+  // Legacy mouse report: ESC [ M and three raw bytes; never typed as keys.
   if (s[i] == 'M') {
+    if (s.size() < i + 2) return 0;
+    if (s[i + 1] >= '0' && s[i + 1] <= '9') {
+      const long mangled = mangledSgrLength(s, i + 1);
+      if (mangled == 0) return 0;
+      if (mangled > 0) {
+        const std::size_t length = i + 1 + static_cast<std::size_t>(mangled);
+        const Params p = parseParams(s.substr(i + 1, length - i - 2));
+        if (s[length - 1] == 'M') pushMouse(p.at(0), p.at(1), p.at(2), out);
+        return length;
+      }
+    }
     if (s.size() < i + 4) return 0;
-    const long cb = static_cast<unsigned char>(s[i + 1]) - 32;
-    const long cx = static_cast<unsigned char>(s[i + 2]) - 32;
-    const long cy = static_cast<unsigned char>(s[i + 3]) - 32;
-    if ((cb & 3) != 3) pushMouse(cb, cx, cy, out);
+    const auto cb = static_cast<unsigned char>(s[i + 1]);
+    const auto cx = static_cast<unsigned char>(s[i + 2]);
+    const auto cy = static_cast<unsigned char>(s[i + 3]);
+    if (cb >= 32 && ((cb - 32) & 3) != 3 && x10OnScreen(cx, cy)) pushMouse(cb - 32, cx - 32, cy - 32, out);
     return i + 4;
   }
+  // Parameter and intermediate bytes, then the final byte. Any other byte cuts the
+  // sequence off and starts what follows.
   const std::size_t paramStart = i;
-  while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x30 &&
-         static_cast<unsigned char>(s[i]) <= 0x3F)
-    ++i;
-  const std::size_t paramEnd = i;
-  while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 &&
-         static_cast<unsigned char>(s[i]) <= 0x2F)
-    ++i;
+  while (i < s.size() && isCsiBody(static_cast<unsigned char>(s[i]))) ++i;
   if (i >= s.size()) {
-    if (s.size() > kMaxSequence) {
-      skipping_ = true;
+    if (i - paramStart > kMaxCsiBody) {
+      skip_ = Skip::Csi;
       return s.size();
     }
     return 0;
   }
   const auto final = static_cast<unsigned char>(s[i]);
-  if (final < 0x40 || final > 0x7E) return i;  // malformed: dropped up to the odd byte
+  if (!isFinal(final)) return i;
   const std::size_t length = i + 1;
-  if (i - paramStart > kMaxSequence) return length;
-  const bool intermediates = i != paramEnd;
+  if (i - paramStart > kMaxCsiBody) return length;
+  std::size_t paramEnd = paramStart;
+  while (paramEnd < i && static_cast<unsigned char>(s[paramEnd]) >= 0x30) ++paramEnd;
+  const bool intermediates = paramEnd != i;
 
   std::string_view params = s.substr(paramStart, paramEnd - paramStart);
   char prefix = 0;
@@ -459,6 +517,8 @@ std::size_t InputDecoder::parseCsi(std::string_view s, std::vector<InputEvent>& 
     return length;
   }
   if (prefix != 0) return length;
+  // Mouse reports in forms never asked for (urxvt's, a mangled SGR one): nothing.
+  if ((final == 'M' || final == 'm') && !params.empty()) return length;
   if (isRelease(p)) return length;
 
   const Mods m = modsFromParam(static_cast<int>(p.at(1, 0, 1)));
@@ -501,14 +561,21 @@ std::size_t InputDecoder::parseCsi(std::string_view s, std::vector<InputEvent>& 
 std::size_t InputDecoder::parseSs3(std::string_view s, std::vector<InputEvent>& out) {
   // s starts with ESC O; some terminals put a modifier number before the final.
   std::size_t i = 2;
-  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
-  if (i >= s.size()) return i > 16 ? i : 0;
+  while (i < s.size() && isSs3Body(static_cast<unsigned char>(s[i]))) ++i;
+  if (i >= s.size()) {
+    if (i - 2 > kMaxSs3Body) {
+      skip_ = Skip::Ss3;
+      return s.size();
+    }
+    return 0;
+  }
   const auto final = static_cast<unsigned char>(s[i]);
-  if (final < 0x40 || final > 0x7E) {
+  if (!isFinal(final)) {
     // ESC O and a byte that ends no sequence: Alt+Shift+O, then that byte.
     if (i == 2) pushAltByte('O', out);
     return i;
   }
+  if (i - 2 > kMaxSs3Body) return i + 1;
   const Params p = parseParams(s.substr(2, i - 2));
   long mod = p.fields.size() > 1 ? p.at(1, 0, 1) : p.at(0, 0, 1);
   const Mods m = modsFromParam(static_cast<int>(mod));

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -17,21 +18,16 @@
 
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace torvik::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Alternate screen, no auto-wrap, cursor hidden, bracketed paste, mouse presses in SGR
-// form, the keyboard protocol's disambiguation flag, modifyOtherKeys 2.
-constexpr char kEnter[] =
-    "\x1B[?1049h\x1B[?7l\x1B[?25l\x1B[?2004h\x1B[?1000h\x1B[?1006h\x1B[>1u\x1B[>4;2m";
 // Keyboard-protocol flags, then device attributes: every terminal answers the
 // second, so its answer tells that the first will not come.
 constexpr char kQueries[] = "\x1B[?u\x1B[c";
-constexpr char kLeave[] =
-    "\x1B[<u\x1B[>4;0m\x1B[?1006l\x1B[?1000l\x1B[?2004l\x1B[?7h\x1B[0m\x1B[?25h\x1B[?1049l";
 
 constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
 // A terminal sends Alt+key as one write; an ESC that came on its own and is followed
@@ -47,6 +43,9 @@ constexpr int kAnswerWaitMs = 100;
 // What the signal handlers need: plain globals, one terminal per process.
 int g_fd = -1;
 termios g_saved{};
+// The leave string of the modes in force, copied here before they are turned on.
+char g_leave[256];
+std::size_t g_leaveSize = 0;
 volatile sig_atomic_t g_active = 0;
 int g_pipe[2] = {-1, -1};
 struct sigaction g_previous[NSIG];
@@ -76,7 +75,7 @@ void writeAll(int fd, const char* data, std::size_t size) {
 void restoreTerminal() {
   if (!g_active) return;
   const int savedErrno = errno;
-  writeAll(g_fd, kLeave, sizeof kLeave - 1);
+  writeAll(g_fd, g_leave, g_leaveSize);
   ::tcsetattr(g_fd, TCSANOW, &g_saved);
   g_active = 0;
   errno = savedErrno;
@@ -188,6 +187,7 @@ struct TerminalConsole::Impl {
   Clock::time_point lastByte{};
   Clock::time_point lastFrame{};
   int answersBeforeStart = 0;
+  TerminalSequences sequences;
 
   Clock::duration escapeDelay() const {
     return decoder.kittyActive() ? Clock::duration(kEscapeDelayWithProtocol)
@@ -205,10 +205,12 @@ struct TerminalConsole::Impl {
 
   void enter() {
     ::tcgetattr(fd, &g_saved);
+    g_leaveSize = std::min(sequences.leave.size(), sizeof g_leave);
+    std::memcpy(g_leave, sequences.leave.data(), g_leaveSize);
     g_active = 1;
     termios raw = rawMode(g_saved);
     ::tcsetattr(fd, TCSANOW, &raw);
-    std::string init = kEnter;
+    std::string init = sequences.enter;
     init += kQueries;
     answersBeforeStart = decoder.attributeAnswers();
     writeAll(fd, init.data(), init.size());
@@ -216,11 +218,15 @@ struct TerminalConsole::Impl {
     renderer.invalidate();
   }
 
+  // While the terminal is too small the user cannot see what a key would act on: each
+  // key gets a bell instead, and clicks are dropped.
   void take(std::vector<InputEvent>& decoded) {
     for (auto& e : decoded) {
-      if (e.isMouse && (renderer.showingNotice() || e.mouseRow > kScreenRows ||
-                        e.mouseColumn > kScreenColumns))
+      if (renderer.showingNotice()) {
+        if (!e.isMouse && g_active) writeAll(fd, "\a", 1);
         continue;
+      }
+      if (e.isMouse && (e.mouseRow > kScreenRows || e.mouseColumn > kScreenColumns)) continue;
       events.push_back(std::move(e));
     }
     decoded.clear();
@@ -309,7 +315,10 @@ TerminalConsole::~TerminalConsole() {
   }
 }
 
-bool TerminalConsole::open(std::string& reason) { return openDevice("/dev/tty", reason); }
+bool TerminalConsole::open(std::string& reason) {
+  if (!terminalCanAddressCursor(std::getenv("TERM"), reason)) return false;
+  return openDevice("/dev/tty", reason);
+}
 
 bool TerminalConsole::openDevice(const std::string& path, std::string& reason) {
   Impl& m = *impl_;
@@ -329,6 +338,10 @@ bool TerminalConsole::openDevice(const std::string& path, std::string& reason) {
   g_fd = fd;
   m.renderer.setMode(chooseColourMode(std::getenv("NO_COLOR"), std::getenv("COLORTERM"),
                                       terminfoColours(std::getenv("TERM"))));
+  TerminalModes modes;
+  modes.mouse = !insideGnuScreen(std::getenv("STY"), std::getenv("TERM"), std::getenv("TMUX"));
+  modes.colours = m.renderer.mode();
+  m.sequences = terminalSequences(modes);
   return true;
 }
 

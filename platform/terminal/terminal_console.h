@@ -1,5 +1,6 @@
 // The console on a real terminal: /dev/tty in raw mode on the alternate screen, the
-// diffing CP437 -> UTF-8 renderer, and the input decoder.
+// diffing CP437 -> UTF-8 renderer, and the input decoder. The modes it turns on and the
+// one restore that turns them off on every way out come from terminal_modes.h.
 #pragma once
 
 #include <memory>
@@ -13,7 +14,8 @@ class TerminalConsole : public Console {
  public:
   TerminalConsole();
   ~TerminalConsole() override;
-  // Opens /dev/tty. False (with a reason) when there is no controlling terminal.
+  // Opens /dev/tty. False (with a reason) when there is no controlling terminal, or when
+  // TERM names a terminal that cannot address the cursor (nothing is written then).
   bool open(std::string& reason);
   // Opens the given terminal device instead (a pseudo-terminal in tests).
   bool openDevice(const std::string& path, std::string& reason);

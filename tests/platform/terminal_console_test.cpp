@@ -24,81 +24,12 @@
 #include "platform/headless/headless_console.h"
 #include "platform/keyboard_layout.h"
 #include "platform/terminal/terminal_console.h"
+#include "tests/platform/terminal_event_printer.h"
+#include "tests/platform/terminal_pty.h"
 #include "tests/platform/terminal_vterm.h"
 
 namespace torvik::platform {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-const char* const kEnterSequences[] = {"\x1B[?1049h", "\x1B[?2004h", "\x1B[?1000h", "\x1B[?1006h",
-                                       "\x1B[>1u",    "\x1B[>4;2m",  "\x1B[?u",    "\x1B[c"};
-const char* const kLeaveSequences[] = {"\x1B[<u",     "\x1B[>4;0m", "\x1B[?1006l", "\x1B[?1000l",
-                                       "\x1B[?2004l", "\x1B[0m",    "\x1B[?25h",   "\x1B[?1049l"};
-
-class Pty {
- public:
-  Pty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
-      throw std::runtime_error("no pseudo-terminal");
-    slave_ = ::ptsname(master_);
-    setSize(25, 80);
-    // Held open by the test so the console never sees a hang-up.
-    slaveFd_ = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
-  }
-  ~Pty() {
-    ::close(slaveFd_);
-    ::close(master_);
-  }
-  const std::string& slave() const { return slave_; }
-
-  void setSize(int rows, int columns) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(columns);
-    ::ioctl(master_, TIOCSWINSZ, &ws);
-  }
-  void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-
-  // Everything the console sent until `needle` appeared (or a generous bound passed).
-  std::string readUntil(const std::string& needle) {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (received_.find(needle) == std::string::npos && Clock::now() < deadline) readSome(100);
-    std::string out = received_;
-    const auto at = received_.find(needle);
-    received_ = at == std::string::npos ? "" : received_.substr(at + needle.size());
-    return out;
-  }
-  // What arrives within a short quiet spell.
-  std::string drain() {
-    while (readSome(100)) {
-    }
-    std::string out = received_;
-    received_.clear();
-    return out;
-  }
-  tcflag_t localModes() const {
-    termios t{};
-    ::tcgetattr(slaveFd_, &t);
-    return t.c_lflag;
-  }
-
- private:
-  bool readSome(int ms) {
-    pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) return false;
-    char buf[8192];
-    ssize_t n = ::read(master_, buf, sizeof buf);
-    if (n <= 0) return false;
-    received_.append(buf, static_cast<std::size_t>(n));
-    return true;
-  }
-  int master_ = -1;
-  int slaveFd_ = -1;
-  std::string slave_;
-  std::string received_;
-};
 
 class TerminalConsoleTest : public ::testing::Test {
  protected:
@@ -168,7 +99,7 @@ TEST_F(TerminalConsoleTest, StartSetsModesAndStopRestoresThem) {
 
   console.stop();
   const std::string restored = pty.readUntil("\x1B[?1049l");
-  for (const char* s : kLeaveSequences) EXPECT_NE(restored.find(s), std::string::npos) << s;
+  expectLeft(sent + restored, "stop");
   EXPECT_EQ(pty.localModes(), cooked);
 
   console.stop();
@@ -275,7 +206,9 @@ TEST_F(TerminalConsoleTest, StopThenStartReinitialisesAndRepaints) {
   EXPECT_EQ(take(2), (std::vector<InputEvent>{key(37, 'k'), key(44, 'z')}));
 }
 
-TEST_F(TerminalConsoleTest, ResizeRepaintsAndSmallSizeShowsNotice) {
+// While the notice shows, the user cannot see what a key would act on: a key typed then
+// gets a bell and is gone, a click is dropped. A key typed before the shrink still counts.
+TEST_F(TerminalConsoleTest, SmallSizeShowsNoticeAndRefusesInputUntilEnlarged) {
   startAndAnswer();
   pty.type("k");
   console.waitForInput();
@@ -285,15 +218,47 @@ TEST_F(TerminalConsoleTest, ResizeRepaintsAndSmallSizeShowsNotice) {
   ::raise(SIGWINCH);
   console.waitForInput();
   EXPECT_NE(pty.drain().find("80x25"), std::string::npos);
-  pty.type("q");
+  pty.type("y");
+  pty.type("\x1B[C\x1B[<0;5;5M\r");
   using keys::key;
-  EXPECT_EQ(take(2), (std::vector<InputEvent>{key(37, 'k'), key(16, 'q')})) << "keys typed meanwhile are kept";
+  EXPECT_EQ(take(1), std::vector<InputEvent>{key(37, 'k')});
+  InputEvent e;
+  std::string rung;
+  for (int i = 0; i < 20 && rung.size() < 3; ++i) {
+    EXPECT_FALSE(console.pollEvent(e)) << "acted on while the notice shows: " << e.scanCode;
+    ::usleep(10000);
+    for (char c : pty.drain()) if (c == '\a') rung += c;
+  }
+  EXPECT_EQ(rung.size(), 3u) << "one bell for each of y, Right and Enter, none for the click";
 
   pty.setSize(30, 100);
   ::raise(SIGWINCH);
   pty.type("z");
   console.waitForInput();
   EXPECT_NE(pty.drain().find("\x1B[2J"), std::string::npos);
+  EXPECT_EQ(take(1), std::vector<InputEvent>{key(44, 'z')});
+}
+
+// Inside GNU screen no mouse mode is turned on: screen then holds no lone ESC and
+// mangles no report. Everything else is as anywhere.
+TEST(TerminalConsoleScreen, InsideGnuScreenNoMouseModeIsTurnedOn) {
+  ::setenv("STY", "4242.pts-3.host", 1);
+  Pty pty;
+  TerminalConsole console;
+  std::string reason;
+  ASSERT_TRUE(console.openDevice(pty.slave(), reason)) << reason;
+  ASSERT_TRUE(console.start());
+  const std::string sent = pty.readUntil("\x1B[c");
+  pty.type("\x1B[?62c");
+  console.stop();
+  const std::string restored = pty.readUntil("\x1B[?1049l");
+  ::unsetenv("STY");
+  for (const char* mode : {"\x1B[?1000h", "\x1B[?1002h", "\x1B[?1003h", "\x1B[?1006h"})
+    EXPECT_EQ(sent.find(mode), npos) << mode;
+  for (const char* s : {"\x1B[?1049h", "\x1B=", "\x1B[?2004h", "\x1B[>1u", "\x1B[>4;2m", "\x1B[4 q"})
+    EXPECT_NE(sent.find(s), npos) << s;
+  for (const char* s : {"\x1B[<u", "\x1B[>4m", "\x1B>", "\x1B[0 q", "\x1B[2J", "\x1B[?1049l"})
+    EXPECT_NE(restored.find(s), npos) << s;
 }
 
 TEST(TerminalConsoleOpen, NoControllingTerminalFailsWithReason) {
@@ -358,10 +323,14 @@ TEST(TerminalConsoleExit, EveryWayOutRestoresTheTerminal) {
   const Case cases[] = {
       {"SIGTERM", [](TerminalConsole&) { ::raise(SIGTERM); }, SIGTERM},
       {"SIGHUP", [](TerminalConsole&) { ::raise(SIGHUP); }, SIGHUP},
+      {"SIGINT", [](TerminalConsole&) { ::raise(SIGINT); }, SIGINT},
+      {"SIGQUIT", [](TerminalConsole&) { ::raise(SIGQUIT); }, SIGQUIT},
       {"SIGUSR1", [](TerminalConsole&) { ::raise(SIGUSR1); }, SIGUSR1},
       {"SIGPIPE", [](TerminalConsole&) { ::raise(SIGPIPE); }, SIGPIPE},
       {"SIGXCPU", [](TerminalConsole&) { ::raise(SIGXCPU); }, SIGXCPU},
       {"exception escaping", [](TerminalConsole&) { escapeNoexcept(); }, SIGABRT},
+      {"std::terminate", [](TerminalConsole&) { std::terminate(); }, SIGABRT},
+      {"stop, then exit", [](TerminalConsole& t) { t.stop(); std::exit(0); }, 0},
       {"exit without stop", [](TerminalConsole&) { std::exit(0); }, 0},
   };
   for (const auto& c : cases) {
@@ -376,8 +345,7 @@ TEST(TerminalConsoleExit, EveryWayOutRestoresTheTerminal) {
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " status " << status;
     }
-    EXPECT_NE(sent.find("\x1B[?1049h"), std::string::npos) << c.name;
-    for (const char* s : kLeaveSequences) EXPECT_NE(sent.find(s), std::string::npos) << c.name << ": " << s;
+    expectLeft(sent, c.name);
     EXPECT_EQ(pty.localModes(), cooked) << c.name;
   }
 }
@@ -399,7 +367,7 @@ TEST(TerminalConsoleExit, StopSignalRestoresAndContinueReturns) {
   const int stopped = waitFor(child, WUNTRACED);
   ASSERT_TRUE(WIFSTOPPED(stopped));
   EXPECT_EQ(pty.localModes(), cooked);
-  for (const char* s : kLeaveSequences) EXPECT_NE(before.find(s), std::string::npos) << s;
+  expectLeft(before, "SIGTSTP");
 
   ::kill(child, SIGCONT);
   const std::string after = pty.readUntil("\x1B[c");

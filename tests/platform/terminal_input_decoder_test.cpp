@@ -7,21 +7,9 @@
 #include "platform/headless/headless_console.h"
 #include "platform/keyboard_layout.h"
 #include "platform/terminal/input_decoder.h"
+#include "tests/platform/terminal_event_printer.h"
 
 namespace torvik::platform {
-
-void PrintTo(const InputEvent& e, std::ostream* os) {
-  if (e.isMouse) {
-    *os << "{mouse row " << e.mouseRow << " col " << e.mouseColumn
-        << (e.leftButton ? " left" : "") << (e.rightButton ? " right" : "") << "}";
-    return;
-  }
-  *os << "{scan " << e.scanCode << ", char " << e.charCode << ", shift " << e.shiftState
-      << ", text";
-  for (unsigned char c : e.keyText) *os << " " << int(c);
-  *os << "}";
-}
-
 namespace {
 
 using keys::key;
@@ -70,6 +58,23 @@ TEST(TerminalInputDecoder, PlainBytesAndControls) {
       {"Backspace as BS", {"\x08"}, {key(scan::Backspace, 8)}},
       {"Ctrl+backslash", {"\x1C"}, {key(43, 28, C)}},
       {"Ctrl+Space", {std::string(1, '\0')}, {key(scan::Space, ' ', C)}},
+  });
+}
+
+// xterm's eight-bit input (metaSendsEscape false) sends Alt+letter as the letter with the
+// eighth bit set. A character the code page lacks can never be typed, so it is Alt+letter
+// at once; one the page has stays a typed character, which only the menus read as Alt.
+TEST(TerminalInputDecoder, EightBitAltLetters) {
+  runTable({
+      {"Alt+U as U+00F5", {"\xC3\xB5"}, {key(22, 0, A)}},
+      {"Alt+P as U+00F0", {"\xC3\xB0"}, {key(25, 0, A)}},
+      {"Alt+C as U+00E3", {"\xC3\xA3"}, {key(46, 0, A)}},
+      {"Alt+Shift+U as U+00D5", {"\xC3\x95"}, {key(22, 0, A | S)}},
+      {"Alt+I as U+00E9, in the code page", {"\xC3\xA9"}, {key(0, 0x82)}},
+      {"Alt+F as U+00E6, in the code page", {"\xC3\xA6"}, {key(0, 0x91)}},
+      {"U+00E0, no letter below it", {"\xC3\xA0"}, {key(0, 0x85)}},
+      {"U+00FB, past the range", {"\xC3\xBB"}, {key(0, 0x96)}},
+      {"pasted, never Alt", {"\x1B[200~\xC3\xB5\xC3\xA9\x1B[201~"}, {key(0, 0x82)}},
   });
 }
 
@@ -144,11 +149,33 @@ TEST(TerminalInputDecoder, CursorAndFunctionKeys) {
       {"Linux console F1", {"\x1B[[A"}, {key(scan::F1)}},
       {"Linux console F5", {"\x1B[[E"}, {key(scan::F5)}},
       {"Shift+Tab", {"\x1B[Z"}, {key(scan::Tab, 0, S)}},
-      {"keypad Enter, application mode", {"\x1BOM"}, {key(224, 13)}},
       {"rxvt Ctrl+F1", {"\x1B[11^"}, {key(94, 0, C)}},
       {"rxvt Ctrl+Up", {"\x1BOa"}, {key(141, 0, C)}},
       {"rxvt Ctrl+Left", {"\x1BOd"}, {key(115, 0, C)}},
       {"rxvt Shift+Right", {"\x1B[c"}, {key(scan::Right, 0, S)}},
+  });
+}
+
+// Keypad application mode: the keys come as SS3 sequences. Enter is Enter (scan code
+// 28); digits, point and operators are typed characters, as with Num Lock on.
+TEST(TerminalInputDecoder, KeypadInApplicationMode) {
+  runTable({
+      {"Enter", {"\x1BOM"}, {key(scan::Enter, 13)}},
+      {"Ctrl+Enter", {"\x1BO5M"}, {key(scan::Enter, 10, C)}},
+      {"Shift+Enter, modifier in the middle", {"\x1BO1;2M"}, {key(scan::Enter, 13, S)}},
+      {"0", {"\x1BOp"}, {key(11, '0')}},
+      {"1", {"\x1BOq"}, {key(2, '1')}},
+      {"5", {"\x1BOu"}, {key(6, '5')}},
+      {"9", {"\x1BOy"}, {key(10, '9')}},
+      {"point", {"\x1BOn"}, {key(52, '.')}},
+      {"star", {"\x1BOj"}, {key(9, '*', S)}},
+      {"plus", {"\x1BOk"}, {key(13, '+', S)}},
+      {"comma", {"\x1BOl"}, {key(51, ',')}},
+      {"minus", {"\x1BOm"}, {key(12, '-')}},
+      {"slash", {"\x1BOo"}, {key(53, '/')}},
+      {"equals", {"\x1BOX"}, {key(13, '=')}},
+      {"digits in a row", {"\x1BOq\x1BOr\x1BOs"}, {key(2, '1'), key(3, '2'), key(4, '3')}},
+      {"Enter split from its introducer", {"\x1BO", "M"}, {key(scan::Enter, 13)}},
   });
 }
 
@@ -184,7 +211,7 @@ TEST(TerminalInputDecoder, ReportedKeysTellControlsApart) {
       {"release event ignored", {"\x1B[117;5:3u"}, {}},
       {"release of a cursor key ignored", {"\x1B[1;5:3A"}, {}},
       {"base-layout field", {"\x1B[1092::97;5u"}, {}},
-      {"keypad Enter", {"\x1B[57414u"}, {key(224, 13)}},
+      {"keypad Enter", {"\x1B[57414u"}, {key(scan::Enter, 13)}},
       {"keypad digit", {"\x1B[57399u"}, {key(11, '0')}},
       {"keypad arrow", {"\x1B[57419u"}, {key(scan::Up)}},
       {"modifier key alone", {"\x1B[57441;2u"}, {}},
@@ -205,6 +232,30 @@ TEST(TerminalInputDecoder, MouseReportsOnlyPresses) {
       {"legacy encoding", {"\x1B[M\x20\x48\x2C"}, {mouse(12, 40, true)}},
       {"legacy release", {"\x1B[M\x23\x48\x2C" "z"}, {key(44, 'z')}},
       {"split report", {"\x1B[<0;4", "0;1", "2M"}, {mouse(12, 40, true)}},
+  });
+}
+
+// No byte of a mouse report is ever typed: GNU screen's report without its '<' is read
+// as the report it is, an X10 report off the 80x25 screen is dropped whole, and other
+// reports ending in M or m are nothing.
+TEST(TerminalInputDecoder, MouseReportsAreNeverTyped) {
+  runTable({
+      {"screen's press without '<'", {"\x1B[M0;40;15M"}, {mouse(15, 40, true)}},
+      {"screen's release without '<'", {"\x1B[M0;40;15m"}, {}},
+      {"screen's click, then a key", {"\x1B[M0;40;15M\x1B[M0;40;15m" "x"}, {mouse(15, 40, true), key(45, 'x')}},
+      {"screen's report split", {"\x1B[M", "0;4", "0;1", "5M"}, {mouse(15, 40, true)}},
+      {"screen's right press", {"\x1B[M2;80;25M"}, {mouse(25, 80, false)}},
+      {"screen's wheel", {"\x1B[M64;10;10M"}, {}},
+      {"X10 top left", {"\x1B[M\x20\x21\x21"}, {mouse(1, 1, true)}},
+      {"X10 bottom right", {"\x1B[M\x20\x70\x39"}, {mouse(25, 80, true)}},
+      {"X10 right press", {"\x1B[M\x22\x21\x39"}, {mouse(25, 1, false)}},
+      {"X10 past column 80", {"\x1B[M\x20\x71\x21" "z"}, {key(44, 'z')}},
+      {"X10 past row 25", {"\x1B[M\x20\x21\x3A" "z"}, {key(44, 'z')}},
+      {"X10 column 0", {"\x1B[M\x20\x20\x21" "z"}, {key(44, 'z')}},
+      {"X10 with control bytes", {"\x1B[M\x10\x05\x05" "z"}, {key(44, 'z')}},
+      {"X10 with Ctrl whose bytes look like digits", {"\x1B[M0;4x"}, {mouse(20, 27, true), key(45, 'x')}},
+      {"urxvt form, never asked for", {"\x1B[32;40;15M" "z"}, {key(44, 'z')}},
+      {"SGR with an empty field", {"\x1B[<0;;15M" "z"}, {key(44, 'z')}},
   });
 }
 
@@ -351,6 +402,128 @@ TEST(TerminalInputDecoder, RandomJunkNeverCrashesOrHangs) {
       EXPECT_FALSE(e.keyText.empty()) << round;
     }
   }
+}
+
+}  // namespace
+}  // namespace torvik::platform
+
+namespace torvik::platform {
+namespace {
+
+struct Decoded {
+  std::vector<InputEvent> events;
+  bool pending = false, pasting = false, kitty = false;
+  int attributeAnswers = 0;
+  std::vector<InputEvent> afterPause;
+  bool operator==(const Decoded&) const = default;
+};
+
+void PrintTo(const Decoded& d, std::ostream* os) {
+  *os << ::testing::PrintToString(d.events) << " pending " << d.pending << " pasting "
+      << d.pasting << " then " << ::testing::PrintToString(d.afterPause);
+}
+
+// The bytes fed in reads that end at the given cut points.
+Decoded decodeInReads(const std::string& bytes, const std::vector<std::size_t>& cuts) {
+  InputDecoder d;
+  Decoded r;
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    d.feed(std::string_view(bytes).substr(from, cut - from), r.events);
+    from = cut;
+  }
+  d.feed(std::string_view(bytes).substr(from), r.events);
+  r.pending = d.pending();
+  r.pasting = d.inPaste();
+  r.kitty = d.kittyActive();
+  r.attributeAnswers = d.attributeAnswers();
+  d.resolvePending(r.afterPause);
+  return r;
+}
+
+std::string repeated(char c, std::size_t n) { return std::string(n, c); }
+
+// The pieces junk is made of: introducers, parameters, finals, long runs, report and
+// paste markers, UTF-8 and its fragments.
+const std::vector<std::string>& junkPieces() {
+  static const std::vector<std::string> pieces = {
+      "\x1B", "[", "O", "M", "m", "<", ";", ":", "?", ">", "1", "0", "5", "27", "40", "~", "u",
+      "A", "P", "c", " ", "\r", "x", std::string(1, '\0'), "\x7F", "\xC3", "\xB5", "\xA9",
+      "\xE2\x94", "\x82", repeated('3', 20), repeated('9', 60), "\x1B[200~", "\x1B[201~",
+      "\x1B[M", "\x1B[<", "\x1BO", "\x1B[?1u", "\x1B[?62c", "\x20\x48\x2C",
+  };
+  return pieces;
+}
+
+TEST(TerminalInputDecoder, EverySplitOfTheSameBytesGivesTheSameEvents) {
+  struct Input {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Input> inputs = {
+      {"ESC O with 17 parameter bytes", "\x1BO" + repeated('1', 17) + "P" + "k"},
+      {"ESC O with 16 parameter bytes", "\x1BO" + repeated('1', 16) + "P" + "k"},
+      {"ESC [ with 100 digits then NUL", "\x1B[" + repeated('1', 100) + std::string(1, '\0') + "k"},
+      {"ESC [ with 96 digits", "\x1B[" + repeated('1', 96) + "A" + "k"},
+      {"ESC [ with 97 digits", "\x1B[" + repeated('1', 97) + "A" + "k"},
+      {"over-long CSI cut by a key sequence", "\x1B[" + repeated('2', 120) + "\x1B[B"},
+      {"over-long SS3 cut by a letter's byte", "\x1BO" + repeated(';', 30) + "\r"},
+      {"screen's mangled click and text", "ab\x1B[M0;40;15M\x1B[M0;40;15mcd"},
+      {"X10 reports on and off the screen", "\x1B[M\x20\x21\x21\x1B[M\x20\x71\x21q\x1B[M0;4x"},
+      {"SGR reports", "\x1B[<0;40;12M\x1B[<0;40;12m\x1B[<64;1;1M"},
+      {"keys of every protocol", "\x1B[1;5A\x1B[27;5;105~\x1B[117;5u\x1BOq\x1BOM\x1B[15~\x1B" "f"},
+      {"answers among keys", "x\x1B[?1u\x1B[?62;22cy"},
+      {"paste with a split end marker", "\x1B[200~a\r\nb\x1B[20\x1B[201~c"},
+      {"UTF-8 and eight-bit Alt", "\xC3\xA9\xC3\xB5\xE2\x94\x82\xC3("},
+      {"Esc twice, then a sequence", "\x1B\x1B\x1B[A"},
+  };
+  unsigned seed = 20240611;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int n = 0; n < 120; ++n) {
+    std::string bytes;
+    const int pieces = 1 + static_cast<int>(next() % 40);
+    for (int k = 0; k < pieces; ++k) bytes += junkPieces()[next() % junkPieces().size()];
+    inputs.push_back({"junk " + std::to_string(n), bytes});
+  }
+
+  for (const auto& in : inputs) {
+    const Decoded whole = decodeInReads(in.bytes, {});
+    for (std::size_t cut = 1; cut < in.bytes.size(); ++cut)
+      ASSERT_EQ(decodeInReads(in.bytes, {cut}), whole) << in.name << ", cut at " << cut;
+    std::vector<std::size_t> everyByte;
+    for (std::size_t cut = 1; cut < in.bytes.size(); ++cut) everyByte.push_back(cut);
+    ASSERT_EQ(decodeInReads(in.bytes, everyByte), whole) << in.name << ", byte by byte";
+    for (int round = 0; round < 20 && in.bytes.size() > 2; ++round) {
+      std::vector<std::size_t> cuts;
+      for (std::size_t at = 1 + next() % 7; at < in.bytes.size(); at += 1 + next() % 7)
+        cuts.push_back(at);
+      ASSERT_EQ(decodeInReads(in.bytes, cuts), whole) << in.name << ", round " << round;
+    }
+  }
+}
+
+// The two sequences line noise sent, with what they give in any split.
+TEST(TerminalInputDecoder, OverLongSequencesAreDroppedToTheirEnd) {
+  runTable({
+      {"ESC O with 17 parameter bytes and its final", {"\x1BO" + repeated('1', 17) + "P" + "k"}, {key(37, 'k')}},
+      {"the same in two reads", {"\x1BO" + repeated('1', 17), "Pk"}, {key(37, 'k')}},
+      {"ESC [ with 100 digits, cut by NUL", {"\x1B[" + repeated('1', 100) + std::string(1, '\0') + "k"},
+       {key(scan::Space, ' ', C), key(37, 'k')}},
+      {"the same in three reads", {"\x1B[" + repeated('1', 50), repeated('1', 50), std::string(1, '\0') + "k"},
+       {key(scan::Space, ' ', C), key(37, 'k')}},
+      {"over-long, the pause ends it", {"\x1B[" + repeated('1', 100)}, {}, true},
+  });
+  InputDecoder d;
+  std::vector<InputEvent> out;
+  d.feed("\x1B[" + repeated('1', 100), out);
+  EXPECT_TRUE(d.pending()) << "an over-long sequence is still being read";
+  d.resolvePending(out);
+  d.feed("5~k", out);
+  EXPECT_EQ(out, (std::vector<InputEvent>{key(6, '5'), key(41, '~', S), key(37, 'k')}))
+      << "after the pause the bytes are typed";
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ struct ShownCell {
 
 class Emulator {
  public:
-  Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+  // Without an alternate screen it behaves as GNU screen does by default and as the
+  // Linux console does: everything lands on the one screen.
+  Emulator(int rows, int columns, bool alternateScreen = true) : vt_(vterm_new(rows, columns)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_ = {};
@@ -33,7 +35,7 @@ class Emulator {
       return 1;
     };
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_enable_altscreen(screen_, alternateScreen ? 1 : 0);
     vterm_screen_reset(screen_, 1);
   }
   ~Emulator() { vterm_free(vt_); }

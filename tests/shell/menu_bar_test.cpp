@@ -227,6 +227,12 @@ TEST_F(MenuBar, KeysEndTheCallWithTheExpectedPosition) {
       {"Up on the bar does nothing", 2, 0, {keys::Up, keys::Esc}, 2, 0, 1, 27},
       {"Ctrl+M on the bar is a hot key", 1, 0, {keys::ctrl('m')}, 1, 0, 50, 13},
       {"Ctrl+M in a menu chooses the item", 2, 2, {keys::ctrl('m')}, 2, 2, 50, 13},
+      // xterm's eight-bit Alt, as the decoder hands it on: the code page's letters with
+      // accents as typed characters, the others as Alt+letter.
+      {"eight-bit Alt+Q, Alt+D chooses Dos", 1, 0, {keys::key(0, 0xA4), keys::key(0, 0x84)}, 5, 2, 32, 0},
+      {"eight-bit Alt+P, Alt+L chooses Listing", 1, 0, {keys::alt('p'), keys::key(0, 0x8D)}, 2, 2, 38, 0},
+      {"eight-bit Alt+I in Printing", 2, 1, {keys::key(0, 0x82)}, 2, 1, 23, 0},
+      {"eight-bit Alt+Shift+F, Alt+C", 3, 0, {keys::key(0, 0x92), keys::alt('c')}, 1, 5, 46, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,6 +259,15 @@ TEST_F(MenuBar, RefusedKeysBeepAndChangeNothing) {
   record.menuBeep = 0;
   leaveWaiting(1, 0, {keys::ch('z')});
   EXPECT_EQ(con.beeps, 0);
+}
+
+// Characters above 126 that are no eight-bit letter (a-grave sits on the backquote, a box
+// line on no key) mean nothing, as before.
+TEST_F(MenuBar, OtherCharactersAboveTheAsciiRangeAreIgnored) {
+  leaveWaiting(1, 1, {keys::key(0, 0x85), keys::key(0, 0xB3), keys::key(0, 0xFF)});
+  EXPECT_EQ(con.beeps, 0);
+  EXPECT_EQ(highlightedRow(5), 9);
+  EXPECT_EQ(help(), padded(" View and Edit SL's you have on file."));
 }
 
 TEST_F(MenuBar, EscClosesTheMenuShowsTheTitleHelpAndRestoresTheScreen) {
