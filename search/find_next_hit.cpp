@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "search/search.h"
 
@@ -10,15 +9,13 @@ namespace {
 
 using slfile::kRecordSize;
 
-// Records are folded and searched a block at a time: one pass over the bytes, and a call
-// that stops at an early hit has folded little beyond it.
+// Records are folded and searched a block at a time: a call that stops at an early hit
+// has folded little beyond it.
 constexpr int kBlockRecords = 64;
 
-static_assert(sizeof(slfile::Record) == kRecordSize, "table entries lie end to end");
-
 // ASCII letters only: CP437 bytes above 127 have no case here.
-inline std::uint8_t fold(std::uint8_t b) {
-  return static_cast<unsigned>(b - 'A') < 26u ? static_cast<std::uint8_t>(b | 0x20) : b;
+inline char fold(std::uint8_t b) {
+  return static_cast<char>(static_cast<unsigned>(b - 'A') < 26u ? b | 0x20 : b);
 }
 
 }  // namespace
@@ -31,29 +28,31 @@ int findNextHit(std::string_view text, std::span<const slfile::Record> table, in
   const int first = std::max(start, slfile::kFirstItemIndex);
   last = std::min(last, static_cast<int>(table.size()) - 1);
 
-  std::array<std::uint8_t, kRecordSize> pattern;
-  for (std::size_t i = 0; i < length; ++i) pattern[i] = fold(static_cast<std::uint8_t>(text[i]));
-  const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.begin() + length);
+  std::array<char, kRecordSize> folded;
+  for (std::size_t i = 0; i < length; ++i) folded[i] = fold(static_cast<std::uint8_t>(text[i]));
+  const std::string_view pattern(folded.data(), length);
 
-  std::array<std::uint8_t, kBlockRecords * kRecordSize> block;
+  std::array<char, kBlockRecords * kRecordSize> block;
   for (int index = first; index <= last; index += kBlockRecords) {
     const int records = std::min(kBlockRecords, last - index + 1);
     const std::size_t bytes = static_cast<std::size_t>(records) * kRecordSize;
-    const std::uint8_t* source = table[static_cast<std::size_t>(index)].data();
-    for (std::size_t i = 0; i < bytes; ++i) block[i] = fold(source[i]);
+    // Record by record: a fixed count the compiler can vectorise.
+    for (int r = 0; r < records; ++r) {
+      const slfile::Record& record = table[static_cast<std::size_t>(index + r)];
+      char* out = block.data() + static_cast<std::size_t>(r) * kRecordSize;
+      for (int i = 0; i < kRecordSize; ++i) out[i] = fold(record[i]);
+    }
 
-    const auto end = block.begin() + static_cast<std::ptrdiff_t>(bytes);
-    auto from = block.begin();
-    while (from != end) {
-      const auto found = std::search(from, end, searcher);
-      if (found == end) break;
-      const auto at = static_cast<std::size_t>(found - block.begin());
+    const std::string_view haystack(block.data(), bytes);
+    for (std::size_t from = 0;;) {
+      const std::size_t at = haystack.find(pattern, from);
+      if (at == std::string_view::npos) break;
       const std::size_t record = at / kRecordSize;
       // A match that runs into the next record is no hit, and neither is any later one
       // starting in the same record.
       if (at % kRecordSize + length <= static_cast<std::size_t>(kRecordSize))
         return index + static_cast<int>(record);
-      from = block.begin() + static_cast<std::ptrdiff_t>((record + 1) * kRecordSize);
+      from = (record + 1) * kRecordSize;
     }
   }
   return kNoHit;

@@ -272,16 +272,16 @@ TEST_F(SearchRun, TheEmptyTextSearchesEveryFileAndFindsNothing) {
 
 // The question after the last file: its box from row 13 to 15, the layout put back.
 TEST_F(SearchRun, SearchAgainStartsOverWithTheFirstFile) {
-  EXPECT_TRUE(run(keys::text("box") + Keys{keys::Enter, look(), kN, then([this] {
-                    EXPECT_NE(tty.row(8).find("Search Is Complete."), std::string::npos);
-                    EXPECT_EQ(tty.text(13, 20, 20), "\xDB");
-                    EXPECT_EQ(tty.text(14, 20, 60),
-                              "\xDB   <A> = Search Again   <Esc> = Menu   \xDB");
-                    EXPECT_EQ(tty.text(15, 60, 60), "\xDB");
-                  }),
-                  look(), keys::text("x")[0], kA, look()} +
-                  repeat(keys::Backspace, 3) + keys::text("pliers") + Keys{keys::Enter, look(), kN, look(), kN,
-                                                    look(), keys::Esc}));
+  const InputEvent questionShown = then([this] {
+    EXPECT_NE(tty.row(8).find("Search Is Complete."), std::string::npos);
+    EXPECT_EQ(tty.text(13, 20, 20), "\xDB");
+    EXPECT_EQ(tty.text(14, 20, 60), "\xDB   <A> = Search Again   <Esc> = Menu   \xDB");
+    EXPECT_EQ(tty.text(15, 60, 60), "\xDB");
+  });
+  EXPECT_TRUE(run(keys::text("box") +
+                  Keys{keys::Enter, look(), kN, questionShown, look(), keys::ch('x'), kA, look()} +
+                  repeat(keys::Backspace, 3) + keys::text("pliers") +
+                  Keys{keys::Enter, look(), kN, look(), kN, look(), keys::Esc}));
   EXPECT_EQ(seen, (std::vector<std::string>{"A.KTL 3", "again", "field box", "A.KTL 2",
                                             "B.KTL 3", "again"}));
   EXPECT_EQ(console::PromptLayout.topRow, console::DefaultPromptLayout.topRow);
