@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,7 @@ const HeaderValue kHeaderValues[] = {
 };
 
 enum class State { Ask, New, Running };
-enum class Outcome { Complete, SearchAgain, Menu };
+enum class Outcome { Complete, AskAgain, Menu };
 
 // Gives the file up however its search ends, an error's restart included.
 struct CurrentFile {
@@ -168,7 +167,7 @@ Outcome searchCurrentFile() {
         from = hit;
         break;
       case key::S:
-        return Outcome::SearchAgain;
+        return Outcome::AskAgain;
       default:
         return Outcome::Menu;
     }

@@ -175,12 +175,29 @@ Keys repeat(const InputEvent& k, int times) { return Keys(static_cast<std::size_
 const InputEvent kN = keys::ch('n'), kE = keys::ch('e'), kS = keys::ch('s'), kA = keys::ch('a');
 
 TEST_F(SearchRun, WalksThroughEveryHitOfTheChosenFilesInTurn) {
-  EXPECT_TRUE(run(keys::text("wrench") + Keys{keys::Enter, look(), kN, look(), kN, look(), kN,
-                                               look(), kN, look(), keys::Esc}));
-  // B's NOTE line is a hit; its title is not searched.
-  EXPECT_EQ(seen, (std::vector<std::string>{"A.KTL 1", "A.KTL 3", "B.KTL 2", "C.KTL 2",
-                                            "again"}));
-  EXPECT_EQ(searchText, "wrench");
+  struct Case {
+    const char* text;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      // B's NOTE line is a hit; its title is not searched.
+      {"wrench", {"A.KTL 1", "A.KTL 3", "B.KTL 2", "C.KTL 2", "again"}},
+      {"PLIERS", {"A.KTL 2", "B.KTL 3", "again"}},  // two of the three files
+      {"cold", {"C.KTL 1", "again"}},
+      {"ea", {"A.KTL 1", "A.KTL 2", "A.KTL 3", "B.KTL 1", "B.KTL 3", "C.KTL 1", "C.KTL 2",
+              "again"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    searchText.clear();
+    seen.clear();
+    Keys keys = keys::text(c.text) + Keys{keys::Enter};
+    for (std::size_t i = 0; i < c.seen.size(); ++i) keys.push_back(look()), keys.push_back(kN);
+    keys.back() = keys::Esc;
+    EXPECT_TRUE(run(keys));
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(searchText, c.text);
+  }
   for (const char* name : {"A.KTL", "B.KTL", "C.KTL"}) EXPECT_TRUE(unchanged(name)) << name;
 }
 
