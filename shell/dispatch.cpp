@@ -4,6 +4,8 @@
 #include "console/shared_state.h"
 #include "console/text.h"
 #include "editor/editor.h"
+#include "export/convert.h"
+#include "search/search.h"
 #include "shell/configuration.h"
 #include "shell/program.h"
 #include "slfile/file_list.h"
@@ -13,17 +15,9 @@ namespace torvik::shell {
 std::int16_t operationResult = 0;
 std::string SelectionTitles[4][7];
 
-namespace {
-
-// File > Convert comes with the export; until then a run converts nothing.
-void noConversion(const std::string&, int) {}
-void noBatch() {}
-
-}  // namespace
-
 FileOperations DefaultFileOperations() {
-  return {slfile::PickFiles, editor::openListView, slfile::NewFile,
-          slfile::DeleteFile, noConversion,        noBatch};
+  return {slfile::PickFiles,  editor::openListView,     slfile::NewFile,
+          slfile::DeleteFile, exporting::convertFile, exporting::endConvertBatch};
 }
 
 FileOperations fileOperations = DefaultFileOperations();
@@ -88,11 +82,16 @@ MenuOutcome DispatchMenuChoice(int menu, int item) {
   switch (menu * 10 + item) {
     case 11:  // File > Open
     case 13:  // File > Delete
+    case 15:  // File > Convert
       if (SelectFiles(menu, item, selection)) RunFileOperation(item, selection);
       return MenuOutcome::Continue;
     case 12:  // File > New
       fileOperations.newFile(operationResult);
       if (operationResult != -2) fileOperations.openListView(operationResult);
+      return MenuOutcome::Continue;
+    case 31:  // Search > Match
+      if (SelectFiles(menu, item, selection))
+        search::searchFiles(slfile::ChosenFileNames(slfile::TagFlags, selection.pickedName));
       return MenuOutcome::Continue;
     case 23:  // Printing > Test Printing
     case 24:  // Printing > Blank

@@ -147,11 +147,30 @@ TEST_F(Dispatch, ConvertRunsTellTheTaggedCountAndAlwaysEndTheBatch) {
   for (const auto& c : cases) {
     s.calls.clear();
     s.tagged = c.tagged;
-    Selection selection;
-    ASSERT_TRUE(SelectFiles(1, 5, selection));
-    RunFileOperation(5, selection);
+    EXPECT_EQ(choose(1, 5), MenuOutcome::Continue);
     EXPECT_EQ(s.calls, c.calls);
+    EXPECT_NE(con.row(3).find("CONVERT WHICH FILE(S)"), std::string::npos);
   }
+}
+
+// Search > Match hands the chosen files to the search in list order; a cancelled
+// selection searches nothing.
+TEST_F(Dispatch, SearchMatchSearchesTheChosenFilesInListOrder) {
+  std::string item(128, '\0');
+  item.replace(17, 6, "Wrench");
+  testing::writeBytes(dataDir() + "ALPHA.KTL", std::string(512, '\0') + item);
+  testing::writeBytes(dataDir() + "B.KTL", std::string(512, '\0') + item);
+  s.tagged = {5, 2};
+  con.push(keys::text("wrench")).push(keys::Enter).push(keys::Esc);
+  EXPECT_EQ(choose(3, 1), MenuOutcome::Continue);
+  EXPECT_NE(con.row(9).find("Search Has Found"), std::string::npos);
+  EXPECT_NE(con.row(15).find("ALPHA.KTL"), std::string::npos);
+  EXPECT_TRUE(con.script.empty());
+
+  s.pickResult = 1;
+  con.push(keys::Esc);
+  EXPECT_EQ(choose(3, 1), MenuOutcome::Continue);
+  EXPECT_EQ(con.script.size(), 1u);  // no search field was shown
 }
 
 TEST_F(Dispatch, NewFileOpensTheListViewUnlessNoFileWasMade) {
@@ -170,9 +189,8 @@ TEST_F(Dispatch, EntriesOfLaterOperationsDoNothingYet) {
     int menu, item;
     MenuOutcome outcome;
   } cases[] = {{0, 0, MenuOutcome::Continue}, {1, 0, MenuOutcome::Continue},
-               {1, 5, MenuOutcome::Continue}, {2, 1, MenuOutcome::Continue},
-               {2, 2, MenuOutcome::Continue}, {2, 3, MenuOutcome::BackToStart},
-               {2, 4, MenuOutcome::BackToStart}, {3, 1, MenuOutcome::Continue},
+               {2, 1, MenuOutcome::Continue}, {2, 2, MenuOutcome::Continue},
+               {2, 3, MenuOutcome::BackToStart}, {2, 4, MenuOutcome::BackToStart},
                {4, 3, MenuOutcome::Continue}, {4, 4, MenuOutcome::Continue},
                {5, 0, MenuOutcome::Continue}};
   for (const auto& c : cases) {

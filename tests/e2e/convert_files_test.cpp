@@ -1,0 +1,91 @@
+// File > Convert in the real program, in a real terminal: three tagged files whose
+// outputs exist, "Yes To All", and the next batch asking again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/test_env.h"
+#include "tests/support/tmux_session.h"
+
+namespace torvik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+void put(std::string& bytes, std::size_t at, std::size_t width, const std::string& text) {
+  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = i < text.size() ? text[i] : ' ';
+}
+
+// One item named after the kit; the title has a comma, the SL number is never written.
+std::string slFile(const std::string& name) {
+  std::string bytes(5 * 128, '\0');
+  put(bytes, 128 + 17, 25, "Kit, " + name);
+  put(bytes, 512, 4, "1");
+  put(bytes, 512 + 4, 13, "5120001234567");
+  put(bytes, 512 + 17, 25, name + ", Large");
+  put(bytes, 512 + 42, 2, "EA");
+  put(bytes, 512 + 44, 3, "2");
+  return bytes;
+}
+
+std::string exportOf(const std::string& name) {
+  return "ITEM#,ITEM NSN,ITEM NOMENCLATURE,UOI,QTY,PART #,REMARK,REC#,SL TITLE,SL NUMBER,"
+         "SL DATE,TAM#,ID#,KIT NSN\r\n"
+         "1,5120001234567," + name + "; Large,EA,2,,,1,Kit; " + name + ",,,,,\r\n";
+}
+
+bool waitForBytes(const std::string& path, const std::string& expected) {
+  const auto end = std::chrono::steady_clock::now() + 8000ms;
+  while (std::chrono::steady_clock::now() < end) {
+    if (readBytes(path) == expected) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+void startConvert(TmuxSession& t, bool fromStart) {
+  if (fromStart) t.sendKeys({"Down", "Down", "Down"});
+  ASSERT_TRUE(t.waitFor("Converts SL's to ASCII, comma delimited files")) << t.capture();
+  t.sendKey("Enter");
+  ASSERT_TRUE(t.waitFor("CONVERT WHICH FILE(S)")) << t.capture();
+  ASSERT_TRUE(t.waitFor("CHARLIE.KTL")) << t.capture();
+  t.sendKeys({"Home", "Space", "Space", "Space", "Enter"});
+}
+
+TEST(ConvertEndToEnd, YesToAllOverwritesTheBatchAndTheNextBatchAsksAgain) {
+  TmuxSession t;
+  ASSERT_TRUE(t.start()) << t.error();
+  ASSERT_TRUE(t.waitFor("View and Edit SL's you have on file.")) << t.capture();
+  const std::string data = t.dataDirectory();
+  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
+    writeBytes(data + name + ".KTL", slFile(name));
+    writeBytes(data + name + ".TXT", "old\r\n");
+  }
+
+  startConvert(t, true);
+  ASSERT_TRUE(t.waitFor("File " + data + "ALPHA.TXT Exists. Overwrite?")) << t.capture();
+  ASSERT_TRUE(t.waitFor("<Y> = Yes   <A> = Yes To All   <N> = No")) << t.capture();
+  t.sendText("a");
+  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"})
+    EXPECT_TRUE(waitForBytes(data + name + ".TXT", exportOf(name))) << name;
+  ASSERT_TRUE(t.waitFor("Converts SL's to ASCII, comma delimited files")) << t.capture();
+  EXPECT_EQ(t.capture().find("Exists. Overwrite?"), std::string::npos);
+
+  // The next batch asks again, file by file.
+  writeBytes(data + "BRAVO.TXT", "kept\r\n");
+  startConvert(t, false);
+  ASSERT_TRUE(t.waitFor("ALPHA.TXT Exists. Overwrite?")) << t.capture();
+  t.sendText("n");
+  ASSERT_TRUE(t.waitFor("BRAVO.TXT Exists. Overwrite?")) << t.capture();
+  t.sendText("n");
+  ASSERT_TRUE(t.waitFor("CHARLIE.TXT Exists. Overwrite?")) << t.capture();
+  t.sendText("y");
+  ASSERT_TRUE(t.waitFor("Converts SL's to ASCII, comma delimited files")) << t.capture();
+  EXPECT_EQ(readBytes(data + "BRAVO.TXT"), "kept\r\n");
+  EXPECT_EQ(readBytes(data + "CHARLIE.TXT"), exportOf("CHARLIE"));
+}
+
+}  // namespace
+}  // namespace torvik::testing

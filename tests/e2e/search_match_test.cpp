@@ -1,0 +1,121 @@
+// Search > Match in the real program, in a real terminal: three tagged files, N through
+// the hits, E into the item editor, a change, Esc back to the search.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_env.h"
+#include "tests/support/tmux_session.h"
+
+namespace torvik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char kMatchHelp[] = "Searches SL's for matching letters or numbers you supply.";
+
+struct Item {
+  std::string number, nsn, name;
+};
+
+void put(std::string& bytes, std::size_t at, std::size_t width, const std::string& text) {
+  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = i < text.size() ? text[i] : ' ';
+}
+
+// Items numbered, EA, quantity 1; the view on the first item.
+std::string slFile(const std::string& title, const std::vector<Item>& items) {
+  std::string bytes((4 + items.size()) * 128, '\0');
+  put(bytes, 128 + 17, 25, title);
+  bytes[128 + 84] = 4;
+  bytes[256 + 84] = 3;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const std::size_t at = (4 + k) * 128;
+    put(bytes, at, 4, items[k].number);
+    put(bytes, at + 4, 13, items[k].nsn);
+    put(bytes, at + 17, 25, items[k].name);
+    put(bytes, at + 42, 2, "EA");
+    put(bytes, at + 44, 3, "1");
+  }
+  return bytes;
+}
+
+bool waitForBytes(const std::string& path, const std::string& expected) {
+  const auto end = std::chrono::steady_clock::now() + 8000ms;
+  while (std::chrono::steady_clock::now() < end) {
+    if (readBytes(path) == expected) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+// The hit on the screen: the file in the Search Has Found box and the record number.
+bool showsHit(TmuxSession& t, const std::string& file, const std::string& record,
+              const std::string& name) {
+  return t.waitUntil([&](const std::string& screen) {
+    return screen.find("Search Has Found") != std::string::npos &&
+           screen.find("\u2502" + std::string((19 - file.size()) / 2, ' ') + file) !=
+               std::string::npos &&
+           screen.find("RECORD NUMBER:   " + record) != std::string::npos &&
+           screen.find("NOM >" + name) != std::string::npos;
+  });
+}
+
+TEST(SearchEndToEnd, HitsOfThreeTaggedFilesAndAnEditInBetween) {
+  TmuxSession t;
+  ASSERT_TRUE(t.start()) << t.error();
+  ASSERT_TRUE(t.waitFor("View and Edit SL's you have on file.")) << t.capture();
+  const std::string data = t.dataDirectory();
+  writeBytes(data + "ALPHA.KTL", slFile("Mechanic", {{"1", "5120001234567", "Wrench, Open End"},
+                                                    {"2", "5120009876543", "Pliers"},
+                                                    {"3", "5120001112223", "Wrench, Box End"}}));
+  writeBytes(data + "BRAVO.KTL", slFile("Wrench Kit", {{"1", "5120004445556", "Hammer"}}));
+  writeBytes(data + "CHARLIE.KTL", slFile("Plumbing", {{"1", "5110001234567", "Chisel"},
+                                                      {"2", "5120005556667", "Wrench, Pipe"}}));
+  const std::string bravo = readBytes(data + "BRAVO.KTL");
+  const std::string charlie = readBytes(data + "CHARLIE.KTL");
+
+  t.sendKeys({"Right", "Right"});
+  ASSERT_TRUE(t.waitFor(kMatchHelp)) << t.capture();
+  t.sendKey("Enter");
+  ASSERT_TRUE(t.waitFor("SEARCH WHICH FILE(S)")) << t.capture();
+  ASSERT_TRUE(t.waitFor("CHARLIE.KTL")) << t.capture();
+  t.sendKeys({"Home", "Space", "Space", "Space", "Enter"});
+  ASSERT_TRUE(t.waitFor("Search For> [")) << t.capture();
+  t.sendText("WRENCH");
+  t.sendKey("Enter");
+  ASSERT_TRUE(showsHit(t, "ALPHA.KTL", "1", "Wrench, Open End")) << t.capture();
+  EXPECT_NE(t.capture().find("<N> =Find Next Match"), std::string::npos);
+  t.sendText("n");
+  ASSERT_TRUE(showsHit(t, "ALPHA.KTL", "3", "Wrench, Box End")) << t.capture();
+
+  // E, the name changed so that it no longer holds the text, Esc back to the search: the
+  // file is saved and the search goes on with the next hit, in the next file (the title
+  // of BRAVO is not searched).
+  t.sendText("e");
+  ASSERT_TRUE(t.waitFor("Back To Search")) << t.capture();
+  ASSERT_TRUE(t.waitFor("Currently Editing")) << t.capture();
+  t.sendKeys({"Down", "Down"});
+  for (int i = 0; i < 15; ++i) t.sendKey("BSpace");
+  t.sendText("socket set");
+  ASSERT_TRUE(t.waitFor("NOM >Socket Set")) << t.capture();
+  t.sendKey("Escape");
+  ASSERT_TRUE(showsHit(t, "CHARLIE.KTL", "2", "Wrench, Pipe")) << t.capture();
+  std::string alpha = slFile("Mechanic", {{"1", "5120001234567", "Wrench, Open End"},
+                                          {"2", "5120009876543", "Pliers"},
+                                          {"3", "5120001112223", "Socket Set"}});
+  EXPECT_TRUE(waitForBytes(data + "ALPHA.KTL", alpha));
+
+  t.sendText("N");
+  ASSERT_TRUE(t.waitFor("Search Is Complete.")) << t.capture();
+  ASSERT_TRUE(t.waitFor("<A> = Search Again   <Esc> = Menu")) << t.capture();
+  t.sendKey("Escape");
+  ASSERT_TRUE(t.waitFor(kMatchHelp)) << t.capture();
+  EXPECT_EQ(readBytes(data + "BRAVO.KTL"), bravo);
+  EXPECT_EQ(readBytes(data + "CHARLIE.KTL"), charlie);
+}
+
+}  // namespace
+}  // namespace torvik::testing
