@@ -97,6 +97,21 @@ class Connection {
     why_ = std::move(why);
   }
 
+  // Whether the server answers at all, within the connection's wait. (An IPP request
+  // first waits a fixed second for the server's go-ahead, longer than a probe may take.)
+  bool ping() {
+    if (http_ == nullptr) return false;
+    httpClearFields(http_);
+    http_status_t answer = HTTP_STATUS_ERROR;
+    if (httpOptions(http_, "*") == 0) {
+      while ((answer = httpUpdate(http_)) == HTTP_STATUS_CONTINUE) {
+      }
+      httpFlush(http_);
+    }
+    if (answer == HTTP_STATUS_ERROR) failed();
+    return answer != HTTP_STATUS_ERROR;
+  }
+
   // The queue to use: the one named, else the default destination. Empty on failure.
   std::string resolve(const std::string& queue) {
     if (http_ == nullptr || !queue.empty()) return http_ == nullptr ? "" : queue;
@@ -155,12 +170,12 @@ class Connection {
     return status_;
   }
 
-  // Print-Job, or with only a check Validate-Job, carrying the whole document in one
-  // request: the server takes all of it or none.
+  // Print-Job, carrying the whole document in one request: the server takes all of it
+  // or none. False when it did not; refused tells a refusal from a lost server.
   bool submit(const std::string& queue, const std::string& title, bool raw,
-              const std::string& data, bool onlyCheck, bool& refused) {
+              const std::string& data, bool& refused) {
     refused = false;
-    ipp_t* request = ippNewRequest(onlyCheck ? IPP_OP_VALIDATE_JOB : IPP_OP_PRINT_JOB);
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri(queue).c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
@@ -170,18 +185,25 @@ class Connection {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                  raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF);
     std::string resource = "/printers/" + queue;
-    ipp_t* response = nullptr;
-    if (onlyCheck) {
-      response = cupsDoRequest(http_, request, resource.c_str());
-    } else {
-      http_status_t sent = cupsSendRequest(http_, request, resource.c_str(), data.size());
-      for (std::size_t done = 0; sent == HTTP_STATUS_CONTINUE && done < data.size();
-           done += kChunk) {
-        sent = cupsWriteRequestData(http_, data.data() + done,
-                                    std::min(kChunk, data.size() - done));
-      }
-      if (sent == HTTP_STATUS_CONTINUE) response = cupsGetResponse(http_, resource.c_str());
-      ippDelete(request);
+    // The length covers the request's attributes as well as the document.
+    http_status_t sent =
+        cupsSendRequest(http_, request, resource.c_str(), ippLength(request) + data.size());
+    for (std::size_t done = 0; sent == HTTP_STATUS_CONTINUE && done < data.size();
+         done += kChunk) {
+      sent = cupsWriteRequestData(http_, data.data() + done,
+                                  std::min(kChunk, data.size() - done));
+    }
+    // A server that refuses part way (a size limit) answers before it has read it all:
+    // the answer is then waiting although the writing failed.
+    bool answering = sent == HTTP_STATUS_CONTINUE || sent == HTTP_STATUS_OK ||
+                     httpGetReady(http_) > 0;
+    ipp_t* response = answering ? cupsGetResponse(http_, resource.c_str()) : nullptr;
+    ippDelete(request);
+    http_status_t refusal = httpGetStatus(http_);
+    if (response == nullptr && refusal >= HTTP_STATUS_BAD_REQUEST) {
+      answered_ = refused = true;
+      fail(kPortNotAvailable, "queue " + queue + " refused the job: " + httpStatus(refusal));
+      return false;
     }
     if (response == nullptr) {
       failed();
@@ -235,15 +257,13 @@ class CupsPort : public PrinterPort {
     lastCheck_ = Clock::now();
     std::string error;
     if (!raw_ && !printerFontAvailable(error)) return report(kPortNotAvailable, error);
+    // A refusal while the queue looked ready (a login it wants, a size limit, a format it
+    // does not take) would only come again: the document stays "not available" until it
+    // is given up, or sent once more regardless.
+    if (refused_) return report(kPortNotAvailable, refusal_);
     Connection c(kConnectMs, kWaitSeconds);
     std::string queue = c.resolve(queue_);
-    if (queue.empty()) return report(c.status(), c.why());
-    c.queryQueue(queue);
-    // A job the queue refused although it looked ready: ask whether it would take it now.
-    bool refused = false;
-    if (c.status() == kPortReady && refused_ && !payload_.empty()) {
-      c.submit(queue, title(), raw_, payload_, true, refused);
-    }
+    if (!queue.empty()) c.queryQueue(queue);
     return report(c.status(), c.why());
   }
 
@@ -251,7 +271,7 @@ class CupsPort : public PrinterPort {
     if (!open_) return true;
     if (payload_.empty()) {
       if (raw_) {
-        payload_ = bytes_;
+        payload_ = std::move(bytes_);
       } else {
         RenderedDocument pages = renderPages(bytes_, document_.codes, format_);
         if (!pages.pages.empty()) {
@@ -275,8 +295,9 @@ class CupsPort : public PrinterPort {
       return false;
     }
     bool refused = false;
-    if (!c.submit(queue, title(), raw_, payload_, false, refused)) {
+    if (!c.submit(queue, title(), raw_, payload_, refused)) {
       refused_ = refused;
+      refusal_ = c.why();
       report(c.status(), c.why());
       return false;
     }
@@ -326,6 +347,7 @@ class CupsPort : public PrinterPort {
   std::string bytes_;
   std::string payload_;  // what goes to the queue, kept while it could not be delivered
   bool refused_ = false;
+  std::string refusal_;
   std::string problem_;
   int lastStatus_ = -1;
   Clock::time_point lastCheck_;
@@ -344,10 +366,12 @@ std::unique_ptr<PrinterPort> makeCupsPort(const std::string& queue, bool raw,
   return std::make_unique<CupsPort>(queue, raw, paper);
 }
 
-// A third of the time for each step: connecting, the default's name, its queue.
+// Connecting, and the first answer, take a third of the time each; a server that has
+// answered once is taken to answer the two requests that follow.
 std::string probeCupsDefaultDestination(int timeoutMs) {
   int step = std::max(timeoutMs / 3, 1);
   Connection c(step, step / 1000.0);
+  if (!c.ping()) return "";
   std::string queue = c.resolve("");
   if (queue.empty()) return "";
   c.queryQueue(queue);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/printer/spool_ports.h"
+#include "tests/platform/poppler_check.h"
 #include "tests/platform/posix_test_util.h"
 #include "tests/platform/printout_fixture.h"
 #include "tests/support/test_env.h"
@@ -24,67 +25,6 @@ using platform::PrinterPort;
 
 constexpr int kReady = 0x10;
 constexpr int kNotAvailable = 0x02;
-
-std::string output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-std::string pdfInfo(const std::string& pdf, const std::string& field) {
-  std::istringstream in(output("pdfinfo '" + pdf + "'"));
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with(field + ":")) {
-      std::size_t value = line.find_first_not_of(' ', field.size() + 1);
-      return value == std::string::npos ? "" : line.substr(value);
-    }
-  }
-  return "<no " + field + ">";
-}
-
-// pdftotext lays text out by position but not blank for blank: runs of blanks count as
-// one, and blank lines are left out.
-std::string squeezed(const std::string& line) {
-  std::string out;
-  for (char c : line) {
-    if (c == ' ' || c == '\r') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::vector<std::vector<std::string>> pagesOfText(const std::string& text) {
-  std::vector<std::vector<std::string>> pages(1);
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    while (!line.empty() && line.front() == '\f') {
-      pages.emplace_back();
-      line.erase(0, 1);
-    }
-    if (!squeezed(line).empty()) pages.back().push_back(squeezed(line));
-  }
-  if (pages.back().empty()) pages.pop_back();
-  return pages;
-}
-
-std::vector<std::vector<std::string>> squeezedPages(const InventoryForm& form) {
-  std::vector<std::vector<std::string>> pages;
-  for (const auto& page : form.pages) {
-    pages.emplace_back();
-    for (const auto& line : page) {
-      if (!squeezed(line).empty()) pages.back().push_back(squeezed(line));
-    }
-  }
-  return pages;
-}
 
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> names;
@@ -137,7 +77,7 @@ TEST_F(PdfPort, InventoryOf27ItemsIsTwoPagesHoldingWhatWasPrinted) {
     EXPECT_EQ(pdfInfo(pdf, "Title"), "TOOLS.KTL") << c.name;
     // Header, column heads, rows, legend and page line, signature block: each line of
     // each page as printed, in order.
-    EXPECT_EQ(pagesOfText(output("pdftotext -layout '" + pdf + "' -")), squeezedPages(form))
+    EXPECT_EQ(pdfText(pdf), squeezedPages(form))
         << c.name;
   }
 }
@@ -204,7 +144,7 @@ struct Image {
 };
 
 Image pageImage(const std::string& pdf, const std::string& stem) {
-  output("pdftoppm -gray -r " + std::to_string(kDpi) + " -f 1 -l 1 -singlefile '" + pdf + "' '" + stem + "'");
+  commandOutput("pdftoppm -gray -r " + std::to_string(kDpi) + " -f 1 -l 1 -singlefile '" + pdf + "' '" + stem + "'");
   std::string data = readBytes(stem + ".pgm");
   Image image;
   std::istringstream in(data);
@@ -391,6 +331,8 @@ TEST_F(PdfPort, MissingFontIsReportedAndNothingIsDrawn) {
           if (port->send(form27.bytes) != form27.bytes.size()) code = 3;
           port->endDocument();
           if (!filesIn(dir.file("out")).empty()) code = 4;
+          // The child set up a fixture of its own, which exit() does not take down.
+          std::filesystem::remove_all(dir.path());
           std::exit(code);
         },
         ::testing::ExitedWithCode(0), "")
