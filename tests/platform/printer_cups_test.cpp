@@ -89,7 +89,8 @@ class PrivateCups : public ::testing::Test {
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "a private cupsd needs root";
     if (shell("command -v cupsd && command -v lpadmin && command -v cupsenable && "
-              "command -v cupsdisable && command -v cupsreject") != 0) {
+              "command -v cupsdisable && command -v cupsreject && "
+              "command -v cupsaccept") != 0) {
       GTEST_SKIP() << "cupsd or its client tools (cups-daemon, cups-client) are missing";
     }
     start();

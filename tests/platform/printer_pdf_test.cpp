@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -144,7 +145,8 @@ struct Image {
 };
 
 Image pageImage(const std::string& pdf, const std::string& stem) {
-  commandOutput("pdftoppm -gray -r " + std::to_string(kDpi) + " -f 1 -l 1 -singlefile '" + pdf + "' '" + stem + "'");
+  commandOutput("pdftoppm -gray -r " + std::to_string(kDpi) + " -f 1 -l 1 -singlefile '" + pdf +
+                "' '" + stem + "'");
   std::string data = readBytes(stem + ".pgm");
   Image image;
   std::istringstream in(data);
