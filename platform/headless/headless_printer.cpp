@@ -25,9 +25,10 @@ std::size_t HeadlessPrinter::send(const std::string& bytes) {
 
 int HeadlessPrinter::status() {
   ++statusReads;
-  if (mendOnStatusRead != 0 && statusReads == mendOnStatusRead) mend();
   if (onStatusRead) onStatusRead(*this);
-  return statusByte;
+  const int reported = statusByte;
+  if (mendAfterStatusRead != 0 && statusReads == mendAfterStatusRead) mend();
+  return reported;
 }
 
 bool HeadlessPrinter::endDocument() {

@@ -28,10 +28,11 @@ class HeadlessPrinter : public PrinterPort {
   // bytes left to take, statusByte becomes statusWhenFull.
   std::int64_t takeLimit = -1;
   int statusWhenFull = 0x30;  // out of paper (selected + paper end)
-  // On this status read (counting from 1) the printer is mended first: ready, no limit.
-  // 0: never. Reads are counted in statusReads.
-  int mendOnStatusRead = 0;
-  // Runs before every status read, after the mend above; a test changes the printer here.
+  // Right after this status read (counting from 1) has reported the fault, the printer is
+  // mended: ready, no limit (paper is loaded while the status box shows). 0: never.
+  int mendAfterStatusRead = 0;
+  // Runs at every status read before it reports; a test looks at the screen or changes
+  // the printer here.
   std::function<void(HeadlessPrinter&)> onStatusRead;
   // What endDocument answers, in turn; true once used up.
   std::deque<bool> endAnswers;

@@ -193,6 +193,7 @@ int SocketPrinter::statusOfFailure() const {
 
 void SocketPrinter::beginDocument(const DocumentInfo&) {
   disconnect();
+  connectJustFailed_ = false;
   inDocument_ = true;
   draining_ = false;
   failure_ = 0;
@@ -200,7 +201,10 @@ void SocketPrinter::beginDocument(const DocumentInfo&) {
 
 std::size_t SocketPrinter::send(const std::string& bytes) {
   if (bytes.empty()) return 0;
-  if (!ensureConnected()) return bytes.size();
+  if (!ensureConnected()) {
+    connectJustFailed_ = true;
+    return bytes.size();
+  }
   int err = 0;
   const std::size_t written =
       writeBounded(fd_, bytes.data(), bytes.size(), timeouts_.stall, true, err);
@@ -211,8 +215,18 @@ std::size_t SocketPrinter::send(const std::string& bytes) {
 }
 
 int SocketPrinter::status() {
-  if (!inDocument_) return statusOfFailure();
-  if (fd_ < 0) return ensureConnected() ? kReady : statusOfFailure();
+  // The status right after a send that could not connect is that failure: a second
+  // attempt at once would only double the wait before the user hears of it.
+  if (connectJustFailed_) {
+    connectJustFailed_ = false;
+    return statusOfFailure();
+  }
+  if (fd_ < 0) {
+    const bool up = ensureConnected();
+    // Outside a document the printer is only looked at.
+    if (!inDocument_) disconnect();
+    return up ? kReady : statusOfFailure();
+  }
   if (draining_) {
     int queued = 0;
     if (::ioctl(fd_, SIOCOUTQ, &queued) == 0 && queued > 0) return kTimeOut;

@@ -28,7 +28,8 @@ class SocketPrinter : public PrinterPort {
   void beginDocument(const DocumentInfo& document) override;
   std::size_t send(const std::string& bytes) override;
   // 0x02 when the connection is refused or lost (or the host is unknown or unreachable),
-  // 0x01 when connecting or writing timed out, else 0x10.
+  // 0x01 when connecting or writing timed out, else 0x10. Outside a document it connects
+  // and closes again to find out.
   int status() override;
   // Waits (bounded) until the printer has taken every byte, then closes the connection.
   bool endDocument() override;
@@ -45,7 +46,8 @@ class SocketPrinter : public PrinterPort {
   int fd_ = -1;
   int failure_ = 0;  // errno of the last failed connect, write or drain
   bool inDocument_ = false;
-  bool draining_ = false;  // the document's end is waiting for the printer to take the rest
+  bool draining_ = false;
+  bool connectJustFailed_ = false;  // the document's end is waiting for the printer to take the rest
 };
 
 }  // namespace torvik::platform
