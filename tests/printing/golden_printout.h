@@ -5,6 +5,9 @@
 // file gets every line ended with CR LF and no line that holds an escape code.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -70,6 +73,20 @@ inline std::string withCodes(const std::string& printout, const std::string& old
   if (printout.compare(0, oldCodes.size(), oldCodes) != 0)
     throw std::runtime_error("printout does not start with the codes");
   return newCodes + printout.substr(oldCodes.size());
+}
+
+// Printouts are long: a mismatch is reported as where it starts, with the bytes around it.
+inline ::testing::AssertionResult samePrintout(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  auto around = [&](const std::string& s) {
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return ::testing::PrintToString(s.substr(from, std::min<std::size_t>(s.size() - std::min(from, s.size()), 100)));
+  };
+  return ::testing::AssertionFailure()
+         << "printouts differ at byte " << at << " of " << actual.size() << " (expected "
+         << expected.size() << ")\n  actual:   " << around(actual) << "\n  expected: " << around(expected);
 }
 
 }  // namespace torvik::testing

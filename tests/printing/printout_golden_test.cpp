@@ -49,7 +49,7 @@ TEST_F(PrintoutGolden, InventoryFormsToThePrinter) {
     printing::prepareDocument(platform::DocumentKind::Inventory, c.file);
     EXPECT_FALSE(printing::printInventory(PrintMode::Normal, c.serial));
     EXPECT_TRUE(printing::finishDocument());
-    EXPECT_EQ(printer.taken, goldenPrintout(c.fixture, Destination::Printer));
+    EXPECT_TRUE(samePrintout(printer.taken, goldenPrintout(c.fixture, Destination::Printer)));
     ASSERT_FALSE(printer.documents.empty());
     EXPECT_TRUE(printer.documents.back().ended);
     EXPECT_EQ(printer.documents.back().info.fileName, c.file);
@@ -66,7 +66,7 @@ TEST_F(PrintoutGolden, InventoryFormsToAFile) {
     EXPECT_FALSE(printing::printInventory(PrintMode::Normal, c.serial));
     printing::closeOutputFile();
     const std::string written = readBytes(outDir() + printing::OutputFileName(c.file, "INV"));
-    EXPECT_EQ(written, goldenPrintout(c.fixture, Destination::File));
+    EXPECT_TRUE(samePrintout(written, goldenPrintout(c.fixture, Destination::File)));
     EXPECT_EQ(written.find('\x1B'), std::string::npos);
   }
   EXPECT_TRUE(printer.taken.empty());
@@ -88,13 +88,13 @@ TEST_F(PrintoutGolden, ListingsToThePrinterAndToAFile) {
     printing::prepareDocument(platform::DocumentKind::Listing, c.file);
     EXPECT_FALSE(printing::printListing());
     EXPECT_TRUE(printing::finishDocument());
-    EXPECT_EQ(printer.taken, goldenPrintout(c.fixture, Destination::Printer));
+    EXPECT_TRUE(samePrintout(printer.taken, goldenPrintout(c.fixture, Destination::Printer)));
 
     toFile();
     EXPECT_FALSE(printing::printListing());
     printing::closeOutputFile();
     const std::string written = readBytes(outDir() + printing::OutputFileName(c.file, "LST"));
-    EXPECT_EQ(written, goldenPrintout(c.fixture, Destination::File));
+    EXPECT_TRUE(samePrintout(written, goldenPrintout(c.fixture, Destination::File)));
     // The page line has its CR LF in a file, then the form feed and its CR LF.
     EXPECT_NE(written.find("\r\n\f\r\n"), std::string::npos);
   }
@@ -117,7 +117,7 @@ TEST_F(PrintoutGolden, BlankFormAndTestPrintGoToThePrinterAfterTheStartKey) {
     toFile();
     con.push(keys::Space);
     c.print();
-    EXPECT_EQ(printer.taken, goldenPrintout(c.fixture, Destination::Printer));
+    EXPECT_TRUE(samePrintout(printer.taken, goldenPrintout(c.fixture, Destination::Printer)));
     ASSERT_FALSE(printer.documents.empty());
     EXPECT_EQ(printer.documents.back().info.kind, c.kind);
     EXPECT_EQ(printer.documents.back().info.title, c.title);
@@ -152,8 +152,8 @@ TEST_F(PrintoutGolden, TheDocumentCarriesTheActivePrintersCodes) {
   EXPECT_EQ(codes.ibmSet, "(10U");
   EXPECT_EQ(codes.cpi10, "(sp10H");
   EXPECT_EQ(codes.cpi12, "(sp12H");
-  EXPECT_EQ(printer.taken, withCodes(goldenPrintout("inventory_19.txt", Destination::Printer),
-                                     kDotMatrixInventoryCodes, kLaserInventoryCodes));
+  EXPECT_TRUE(samePrintout(printer.taken, withCodes(goldenPrintout("inventory_19.txt", Destination::Printer),
+                                     kDotMatrixInventoryCodes, kLaserInventoryCodes)));
 }
 
 TEST_F(PrintoutGolden, CodesOfTwentyFiveCharactersAndEmptyCodesAreSentWhole) {
