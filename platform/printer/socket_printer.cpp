@@ -209,6 +209,7 @@ std::size_t SocketPrinter::send(const std::string& bytes) {
   const std::size_t written =
       writeBounded(fd_, bytes.data(), bytes.size(), timeouts_.stall, true, err);
   failure_ = err;
+  if (err == ETIMEDOUT) stalledQueue_ = queuedBytes();
   // A connection the printer dropped is made again when the user retries.
   if (err != 0 && err != ETIMEDOUT) disconnect();
   return bytes.size() - written;
@@ -228,13 +229,19 @@ int SocketPrinter::status() {
     return up ? kReady : statusOfFailure();
   }
   if (draining_) {
-    int queued = 0;
-    if (::ioctl(fd_, SIOCOUTQ, &queued) == 0 && queued > 0) return kTimeOut;
+    if (queuedBytes() > 0) return kTimeOut;
     failure_ = 0;
     return kReady;
   }
-  if (failure_ == ETIMEDOUT && writableNow(fd_)) failure_ = 0;
+  // A socket reads as writable while a third of its buffer is free; only bytes the
+  // printer took since the time-out show that it is printing again.
+  if (failure_ == ETIMEDOUT && queuedBytes() < stalledQueue_) failure_ = 0;
   return statusOfFailure();
+}
+
+int SocketPrinter::queuedBytes() const {
+  int queued = 0;
+  return fd_ >= 0 && ::ioctl(fd_, SIOCOUTQ, &queued) == 0 ? queued : 0;
 }
 
 bool SocketPrinter::endDocument() {
@@ -243,7 +250,7 @@ bool SocketPrinter::endDocument() {
     // Bytes still queued in this end of the connection have not reached the printer.
     int queued = 0, last = -1;
     auto deadline = Clock::now() + timeouts_.stall;
-    while (::ioctl(fd_, SIOCOUTQ, &queued) == 0 && queued > 0) {
+    while ((queued = queuedBytes()) > 0) {
       if (queued != last) {
         last = queued;
         deadline = Clock::now() + timeouts_.stall;

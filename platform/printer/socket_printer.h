@@ -40,6 +40,8 @@ class SocketPrinter : public PrinterPort {
   bool ensureConnected();
   int statusOfFailure() const;
   void disconnect();
+  // Bytes this end still holds for the printer (unsent or not yet acknowledged).
+  int queuedBytes() const;
 
   std::string host_, port_;
   Timeouts timeouts_;
@@ -47,7 +49,8 @@ class SocketPrinter : public PrinterPort {
   int failure_ = 0;  // errno of the last failed connect, write or drain
   bool inDocument_ = false;
   bool draining_ = false;
-  bool connectJustFailed_ = false;  // the document's end is waiting for the printer to take the rest
+  bool connectJustFailed_ = false;
+  int stalledQueue_ = 0;  // bytes held when a write last timed out  // the document's end is waiting for the printer to take the rest
 };
 
 }  // namespace torvik::platform
