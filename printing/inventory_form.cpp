@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -58,8 +59,8 @@ const Lines& lines() {
   return l;
 }
 
-std::string field(const slfile::Record& r, slfile::Field f) {
-  return console::TrimField(slfile::getField(r, f));
+std::string_view field(const slfile::Record& r, slfile::Field f) {
+  return Trimmed({reinterpret_cast<const char*>(r.data()) + f.offset, static_cast<std::size_t>(f.width)});
 }
 
 std::string itemRow(const slfile::Record& r) {
@@ -95,9 +96,31 @@ std::string legendLine(PrintMode mode, int page, int pages, const std::string& f
   return line;
 }
 
-void showCentred(int row, const std::string& text) {
-  console::PrintAt(row, 40 - static_cast<int>(text.size()) / 2, text, 0);
-}
+int centredColumn(const std::string& text) { return 40 - static_cast<int>(text.size()) / 2; }
+
+void showCentred(int row, const std::string& text) { console::PrintAt(row, centredColumn(text), text, 0); }
+
+// "Downloading Item Number N To Printer." for every item: while its length stays the
+// same only the number changes on the screen, so only the number is written.
+class ItemMessage {
+ public:
+  void show(int position) {
+    const std::string number = std::to_string(position);
+    if (number.size() == shownDigits_) {
+      console::PrintAt(kItemMessageRow, column_ + static_cast<int>(kLead.size()), number, 0);
+      return;
+    }
+    const std::string text = kLead + number + " To Printer.";
+    column_ = centredColumn(text);
+    shownDigits_ = number.size();
+    showCentred(kItemMessageRow, text);
+  }
+
+ private:
+  inline static const std::string kLead = "Downloading Item Number ";
+  std::size_t shownDigits_ = 0;
+  int column_ = 0;
+};
 
 }  // namespace
 
@@ -112,7 +135,9 @@ bool printInventory(PrintMode mode, const std::string& serial) {
   };
 
   console::ClearScreen();
-  if (!toPrinter) beginOutputFile(printJob.outputDir + OutputFileName(fileName, "INV"));
+  // Two lines of 96 characters and CR LF a row, and a page's worth of frame.
+  const std::size_t sizeHint = (static_cast<std::size_t>(std::max(console::shared.recordCount - 4, 0)) * 2 + 60) * 98;
+  if (!toPrinter) beginOutputFile(printJob.outputDir + OutputFileName(fileName, "INV"), sizeHint);
   console::ShowNotice("Printing> " + console::TrimField(fileName), "Press <Esc> to Quit.");
   console::DrawBox(16, 15, 22, 65, 0, console::masterRecord.fillColour, 0);
   console::PrintAt(kHeaderMessageRow, kHeaderMessageColumn, kHeaderMessage, 0);
@@ -133,6 +158,7 @@ bool printInventory(PrintMode mode, const std::string& serial) {
   const int pages = items <= 0 ? 1 : (items + kRowsPerPage - 1) / kRowsPerPage;
   int page = 0;
   int next = slfile::kFirstItemIndex;
+  ItemMessage itemMessage;
   auto itemsLeft = [&] { return next < records; };
 
   for (;;) {
@@ -148,16 +174,15 @@ bool printInventory(PrintMode mode, const std::string& serial) {
     ++page;
     int rows = 0;
 
+    // The page text changes only with the page.
+    showCentred(kPageMessageRow, "On Page" + SignSpace(page) + " Of" + SignSpace(pages) + ".");
     for (;;) {
-      const std::string pageText = "On Page" + SignSpace(page) + " Of" + SignSpace(pages) + ".";
       if (itemsLeft()) {
         const int position = next - slfile::kFirstItemIndex + 1;
-        showCentred(kItemMessageRow, "Downloading Item Number " + std::to_string(position) + " To Printer.");
-        showCentred(kPageMessageRow, pageText);
+        itemMessage.show(position);
         printLine(itemRow(slfile::ItemTable[next]), true);
         ++next;
       } else {
-        showCentred(kPageMessageRow, pageText);
         printLine(itemRow(slfile::Record{}), true);
       }
       if (aborted()) return true;

@@ -41,8 +41,8 @@ const Lines& lines() {
   return l;
 }
 
-std::string field(const slfile::Record& r, slfile::Field f) {
-  return console::TrimField(slfile::getField(r, f));
+std::string_view field(const slfile::Record& r, slfile::Field f) {
+  return Trimmed({reinterpret_cast<const char*>(r.data()) + f.offset, static_cast<std::size_t>(f.width)});
 }
 
 std::string itemRow(const slfile::Record& r, int recordNumber) {
@@ -107,7 +107,8 @@ bool printListing() {
   if (toPrinter) {
     if (printerStatusDialog() == PrinterAnswer::Cancelled) return true;
   } else {
-    beginOutputFile(printJob.outputDir + OutputFileName(fileName, "LST"));
+    beginOutputFile(printJob.outputDir + OutputFileName(fileName, "LST"),
+                    (static_cast<std::size_t>(records - slfile::kHeaderRecords) + 60) * 98);
   }
 
   const int items = records - slfile::kHeaderRecords;

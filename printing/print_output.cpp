@@ -190,8 +190,9 @@ void abandonDocument() {
   if (begun && p != nullptr && !p->endDocument()) p->discardDocument();
 }
 
-void beginOutputFile(const std::string& path) {
+void beginOutputFile(const std::string& path, std::size_t sizeHint) {
   outputFile = OutputFile{true, path, {}};
+  outputFile.bytes.reserve(sizeHint);
 }
 
 void closeOutputFile() {

@@ -60,7 +60,8 @@ void abandonDocument();
 
 // File output: the printout's lines collect for `path` and replace it at once when the
 // printout is closed, so a file that cannot be written whole never replaces an old one.
-void beginOutputFile(const std::string& path);
+// sizeHint: about how many bytes the printout will have.
+void beginOutputFile(const std::string& path, std::size_t sizeHint = 0);
 // Writes the collected printout (run-time errors through the handler: Retry writes again).
 void closeOutputFile();
 // Forgets a printout that will not be written (the job was left by an error).

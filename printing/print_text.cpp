@@ -1,6 +1,7 @@
 #include "printing/print_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/cp437.h"
@@ -27,14 +28,19 @@ std::string Cp437(const char* utf8) {
 
 std::string BlankLine() { return std::string(kLineWidth, ' '); }
 
-void PutAt(std::string& line, int column, const std::string& text, int lastColumn) {
+void PutAt(std::string& line, int column, std::string_view text, int lastColumn) {
   const int last = std::min<int>(lastColumn, static_cast<int>(line.size()));
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = column + static_cast<int>(i);
-    if (c < 1) continue;
-    if (c > last) break;
-    line[static_cast<std::size_t>(c - 1)] = text[i];
-  }
+  int skip = column < 1 ? 1 - column : 0;
+  const int from = column + skip;
+  const int n = std::min<int>(static_cast<int>(text.size()) - skip, last - from + 1);
+  if (n > 0) std::memcpy(line.data() + (from - 1), text.data() + skip, static_cast<std::size_t>(n));
+}
+
+std::string_view Trimmed(std::string_view field) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\0'; };
+  while (!field.empty() && blank(field.front())) field.remove_prefix(1);
+  while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+  return field;
 }
 
 std::string SignSpace(long n) { return (n < 0 ? "" : " ") + std::to_string(n); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace torvik::printing {
 
@@ -12,7 +13,9 @@ std::string Cp437(const char* utf8);
 // A line of 96 blanks.
 std::string BlankLine();
 // Writes text into the line from a 1-based column, never past lastColumn.
-void PutAt(std::string& line, int column, const std::string& text, int lastColumn = kLineWidth);
+void PutAt(std::string& line, int column, std::string_view text, int lastColumn = kLineWidth);
+// A stored field's bytes without the blanks, TABs and NULs at either end.
+std::string_view Trimmed(std::string_view field);
 // A whole number in sign-space form: " 7", "-7".
 std::string SignSpace(long n);
 
