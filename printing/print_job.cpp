@@ -5,7 +5,6 @@
 #include "console/field_editor.h"
 #include "console/prompt_box.h"
 #include "console/shared_state.h"
-#include "platform/services.h"
 #include "printing/print_output.h"
 #include "printing/printing.h"
 #include "printing/printouts.h"

@@ -216,10 +216,6 @@ std::string waitForKey() {
   }
 }
 
-}  // namespace torvik::printing
-
-namespace torvik::printing {
-
 bool waitForStartKey() {
   console::ShowNotice("Press Any Key To Begin Printing.", "<Esc> = Abort Printing");
   return waitForKey() != "\x1B";

@@ -90,6 +90,8 @@ void printerCodesDialog() {
   console::StoredScreen(console::StoredImage::PrinterCodes, 0, 0);
   int shown = std::clamp<int>(console::shared.defaultPrinter, 1, printerCount());
   int current = 1;
+  // Codes are edited, not retyped, whatever an earlier field left in the shared mark.
+  console::FirstKeyReplaces = 0;
   for (;;) {
     drawPrinter(shown);
     const FormField& f = kFields[current - 1];
