@@ -201,6 +201,21 @@ TEST_F(PrinterDialogs, DeletingTheLastPrinterShowsTheNewLastAndKeepsTheTail) {
   EXPECT_EQ(faulty.calls("truncate"), 0);
 }
 
+TEST_F(PrinterDialogs, TheCountLeavesNoDigitsBehindWhenItShrinks) {
+  std::string bytes = kDotMatrix + kLaser;
+  for (int k = 3; k <= 10; ++k) bytes += record({"Printer " + std::to_string(k), "x", "x", "x", "x", "x"});
+  dir.write("TORVIK.prn", bytes);
+  printing::loadPrinterTable();
+  std::vector<platform::InputEvent> path(9, keys::PgUp);
+  codesDialogWith(path);
+  EXPECT_EQ(con.text(4, 26, 51), "Printer #  10 of  10" + std::string(6, ' '));
+  con.script.clear();
+  path.push_back(keys::F5);
+  path.push_back(keys::ch('y'));
+  codesDialogWith(path);
+  EXPECT_EQ(con.text(4, 26, 51), "Printer #  9 of  9" + std::string(8, ' '));
+}
+
 TEST_F(PrinterDialogs, DeletingTheDefaultPrinterFallsBackToTheFirst) {
   const std::string third = record({"Third", "3", "3", "3", "3", "3"});
   const std::string fourth = record({"Fourth", "4", "4", "4", "4", "4"});

@@ -183,5 +183,24 @@ TEST_F(PrintoutGolden, FieldBytesPrintAsStoredAndNeverReachTheScreen) {
     for (char c : con.text(r)) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20) << "row " << r;
 }
 
+TEST_F(PrintoutGolden, FiveDigitRecordNumbersKeepTheListingsFrame) {
+  writeSl("HUGE.KTL", plainItems(10000));
+  load("HUGE.KTL");
+  toFile();
+  EXPECT_FALSE(printing::printListing());
+  printing::closeOutputFile();
+  const std::string listing = readBytes(outDir() + "HUGE.LST");
+  // Columns 79-84 of the rows of records 1000 and 9999 (item numbers have four places),
+  // and of the last row, record 10000.
+  auto recordColumns = [&](const std::string& itemNumber) {
+    const std::size_t row = listing.find("\r\n\xB3" + itemNumber + "\xB3");
+    return row == std::string::npos ? std::string() : listing.substr(row + 2 + 78, 6);
+  };
+  EXPECT_EQ(recordColumns("9999"), " 9999\xB3");
+  const std::size_t last = listing.rfind("\r\n\xB3");
+  EXPECT_EQ(listing.substr(last + 2 + 78, 6), "10000\xB3");
+  EXPECT_EQ(recordColumns("1000"), " 1000\xB3");
+}
+
 }  // namespace
 }  // namespace torvik::testing
