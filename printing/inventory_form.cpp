@@ -63,24 +63,30 @@ std::string_view field(const slfile::Record& r, slfile::Field f) {
   return Trimmed({reinterpret_cast<const char*>(r.data()) + f.offset, static_cast<std::size_t>(f.width)});
 }
 
-std::string itemRow(const slfile::Record& r) {
-  using namespace slfile;
+// A row without its values: the frame, the separators and the check cells or shading.
+std::string emptyRow(bool shaded) {
   const Lines& l = lines();
-  const bool shaded = field(r, ItemField::quantity) == "NR" || equalsBlanks(r, ItemField::itemNumber);
   std::string row = BlankLine();
   PutAt(row, 1, l.frame);
-  PutAt(row, 2, field(r, ItemField::itemNumber));
-  PutAt(row, 6, l.bar);
-  PutAt(row, 7, field(r, ItemField::nsn));
-  PutAt(row, 20, l.bar);
-  PutAt(row, 21, field(r, ItemField::nomenclature));
-  PutAt(row, 46, l.bar);
-  PutAt(row, 47, field(r, ItemField::quantity));
-  PutAt(row, 50, l.bar);
-  PutAt(row, 51, field(r, ItemField::unitOfIssue));
+  for (int column : {6, 20, 46, 50}) PutAt(row, column, l.bar);
   PutAt(row, 53, shaded ? l.shading : l.checkCells);
-  PutAt(row, 90, field(r, ItemField::remark));
   PutAt(row, 96, l.frame);
+  return row;
+}
+
+// The row of an item; the text is valid until the next call.
+const std::string& itemRow(const slfile::Record& r) {
+  using namespace slfile;
+  static const std::string open = emptyRow(false), shading = emptyRow(true);
+  static std::string row;
+  const bool shaded = field(r, ItemField::quantity) == "NR" || equalsBlanks(r, ItemField::itemNumber);
+  row = shaded ? shading : open;
+  PutAt(row, 2, field(r, ItemField::itemNumber));
+  PutAt(row, 7, field(r, ItemField::nsn));
+  PutAt(row, 21, field(r, ItemField::nomenclature));
+  PutAt(row, 47, field(r, ItemField::quantity));
+  PutAt(row, 51, field(r, ItemField::unitOfIssue));
+  PutAt(row, 90, field(r, ItemField::remark));
   return row;
 }
 

@@ -45,11 +45,16 @@ std::string_view field(const slfile::Record& r, slfile::Field f) {
   return Trimmed({reinterpret_cast<const char*>(r.data()) + f.offset, static_cast<std::size_t>(f.width)});
 }
 
-std::string itemRow(const slfile::Record& r, int recordNumber) {
+// The row of an item; the text is valid until the next call.
+const std::string& itemRow(const slfile::Record& r, int recordNumber) {
   using namespace slfile;
-  const std::string& bar = lines().bar;
-  std::string row = BlankLine();
-  for (int column : {1, 6, 20, 46, 50, 53, 67, 71, 78, 84, 96}) PutAt(row, column, bar);
+  static const std::string frame = [] {
+    std::string row = BlankLine();
+    for (int column : {1, 6, 20, 46, 50, 53, 67, 71, 78, 84, 96}) PutAt(row, column, lines().bar);
+    return row;
+  }();
+  static std::string row;
+  row = frame;
   PutAt(row, 2, field(r, ItemField::itemNumber));
   PutAt(row, 7, field(r, ItemField::nsn));
   PutAt(row, 21, field(r, ItemField::nomenclature));
