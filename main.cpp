@@ -16,9 +16,9 @@ int main() {
   // The printer port is chosen once, before the terminal is touched, so a bad choice is
   // reported on a plain standard error.
   const char* lpt1 = std::getenv("TORVIK_LPT1");
-  const std::string spec = lpt1 != nullptr && *lpt1 != '\0' ? lpt1 : defaultPrinterPortSpec();
+  const std::string choice = lpt1 != nullptr && *lpt1 != '\0' ? lpt1 : defaultPrinterPortSpec();
   std::string why;
-  std::unique_ptr<PrinterPort> printer = makePrinterPort(spec, why);
+  std::unique_ptr<PrinterPort> printer = makePrinterPort(choice, why);
   if (!printer) {
     std::fprintf(stderr, "torvik: TORVIK_LPT1: %s\n", why.c_str());
     return 1;

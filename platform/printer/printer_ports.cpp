@@ -72,12 +72,12 @@ std::string printerPortForms() {
   return out;
 }
 
-std::unique_ptr<PrinterPort> makePrinterPort(const std::string& spec, std::string& error) {
+std::unique_ptr<PrinterPort> makePrinterPort(const std::string& value, std::string& error) {
   for (const Form& f : kForms) {
     const std::string prefix = f.prefix;
-    if (spec.compare(0, prefix.size(), prefix) == 0) return f.make(spec.substr(prefix.size()), error);
+    if (value.compare(0, prefix.size(), prefix) == 0) return f.make(value.substr(prefix.size()), error);
   }
-  error = "\"" + spec + "\" names no printer; use " + printerPortForms();
+  error = "\"" + value + "\" names no printer; use " + printerPortForms();
   return nullptr;
 }
 

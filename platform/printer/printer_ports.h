@@ -11,7 +11,7 @@ namespace torvik::platform {
 // The port a TORVIK_LPT1 value names: "file:PATH", "dev:PATH", "socket:HOST:PORT" or
 // "none". Null, with a one-line reason in error, for a value that names no port. Nothing
 // is opened or connected here: a printer that is off or missing shows when printing.
-std::unique_ptr<PrinterPort> makePrinterPort(const std::string& spec, std::string& error);
+std::unique_ptr<PrinterPort> makePrinterPort(const std::string& value, std::string& error);
 
 // The port used when TORVIK_LPT1 is unset: "dev:/dev/usb/lp0" or "dev:/dev/lp0" when that
 // device is present, else "none". Never waits.

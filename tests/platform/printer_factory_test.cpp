@@ -12,7 +12,7 @@ namespace {
 
 TEST(PrinterPortChoice, EachFormMakesItsPort) {
   const struct {
-    const char* spec;
+    const char* value;
     const char* description;
   } cases[] = {
       {"file:/tmp/capture.prn", "file /tmp/capture.prn"},
@@ -23,9 +23,9 @@ TEST(PrinterPortChoice, EachFormMakesItsPort) {
       {"none", "no printer"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.value);
     std::string error;
-    auto port = platform::makePrinterPort(c.spec, error);
+    auto port = platform::makePrinterPort(c.value, error);
     ASSERT_TRUE(port);
     EXPECT_EQ(port->description(), c.description);
     EXPECT_TRUE(error.empty());
@@ -34,7 +34,7 @@ TEST(PrinterPortChoice, EachFormMakesItsPort) {
 
 TEST(PrinterPortChoice, AValueThatNamesNoPortSaysWhy) {
   const struct {
-    const char* spec;
+    const char* value;
     const char* mentions;
   } cases[] = {
       {"", "names no printer"},
@@ -48,9 +48,9 @@ TEST(PrinterPortChoice, AValueThatNamesNoPortSaysWhy) {
       {"nonesuch", "none takes nothing"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.value);
     std::string error;
-    EXPECT_FALSE(platform::makePrinterPort(c.spec, error));
+    EXPECT_FALSE(platform::makePrinterPort(c.value, error));
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
 }
