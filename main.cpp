@@ -1,15 +1,29 @@
 // TORVIK: keeps supply lists of tool kits and sets of equipment.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/posix/command_interpreter.h"
 #include "platform/posix/posix_files.h"
+#include "platform/printer/printer_ports.h"
 #include "platform/services.h"
 #include "platform/terminal/terminal_console.h"
 #include "shell/program.h"
 
 int main() {
   using namespace torvik::platform;
+  // The printer port is chosen once, before the terminal is touched, so a bad choice is
+  // reported on a plain standard error.
+  const char* lpt1 = std::getenv("TORVIK_LPT1");
+  const std::string choice = lpt1 != nullptr && *lpt1 != '\0' ? lpt1 : defaultPrinterPortSpec();
+  std::string why;
+  std::unique_ptr<PrinterPort> printer = makePrinterPort(choice, why);
+  if (!printer) {
+    std::fprintf(stderr, "torvik: TORVIK_LPT1: %s\n", why.c_str());
+    return 1;
+  }
+
   TerminalConsole terminal;
   std::string reason;
   if (!terminal.open(reason)) {
@@ -22,6 +36,7 @@ int main() {
   s.console = &terminal;
   s.files = &files;
   s.commandInterpreter = &interpreter;
+  s.printer = printer.get();
   int status = torvik::shell::StartProgram();
   terminal.stop();
   if (!torvik::shell::StartupFailureText.empty())
