@@ -16,9 +16,10 @@ int main() {
   // The printer port is chosen once, before the terminal is touched, so a bad choice is
   // reported on a plain standard error.
   const char* lpt1 = std::getenv("TORVIK_LPT1");
-  const std::string choice = lpt1 != nullptr && *lpt1 != '\0' ? lpt1 : defaultPrinterPortSpec();
   std::string why;
-  std::unique_ptr<PrinterPort> printer = makePrinterPort(choice, why);
+  std::unique_ptr<PrinterPort> printer = lpt1 != nullptr && *lpt1 != '\0'
+                                             ? makePrinterPort(lpt1, why)
+                                             : makeDefaultPrinterPort();
   if (!printer) {
     std::fprintf(stderr, "torvik: TORVIK_LPT1: %s\n", why.c_str());
     return 1;

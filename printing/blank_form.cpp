@@ -20,6 +20,7 @@ void printBlankForm() {
   printJob.toPrinter = true;
   if (!waitForStartKey()) return;
 
+  beginPrintJob();
   prepareDocument(platform::DocumentKind::BlankForm, "");
   try {
     printInventory(PrintMode::Blank, "");

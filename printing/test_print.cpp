@@ -53,6 +53,7 @@ void printTestPage() {
   printJob.toPrinter = true;
   if (!waitForStartKey()) return;
 
+  beginPrintJob();
   prepareDocument(platform::DocumentKind::TestPrint, "");
   try {
     printInventory(PrintMode::Test, "");
