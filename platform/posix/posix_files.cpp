@@ -341,10 +341,9 @@ std::string thisHost() {
 
 // The three lines of a lock file: user, host, process id.
 std::string holderRecord() {
-  static const std::string record =
-      printableField(thisUser()) + "\n" + printableField(thisHost()) + "\n" +
-      std::to_string(::getpid()) + "\n";
-  return record;
+  static const std::string names =
+      printableField(thisUser()) + "\n" + printableField(thisHost()) + "\n";
+  return names + std::to_string(::getpid()) + "\n";
 }
 
 bool readHolder(int fd, LockHolder& holder) {
