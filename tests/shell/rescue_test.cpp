@@ -136,6 +136,15 @@ TEST_F(Rescue, ATerminationSignalPutsEveryChangeIntoTheRescueFile) {
   }
 }
 
+TEST_F(Rescue, AHalfTypedTitleIsKeptToo) {
+  EXPECT_EQ(run(intoTheItemEditor() + Keys{keys::Tab} + keys::text(" two") +
+                Keys{signalArrives(SIGTERM)}),
+            128 + SIGTERM);
+  std::string expected = kitBytes();
+  expected.replace(128 + 17, 25, "Bench Kit Two            ");
+  EXPECT_EQ(testing::readBytes(sav()), expected);
+}
+
 TEST_F(Rescue, AnItemTypedIntoTheNewItemSlotIsKeptToo) {
   // End, Enter: the last item; seven Enters onto the slot.
   Keys script = {keys::Enter, keys::Enter, keys::End, keys::Enter};
