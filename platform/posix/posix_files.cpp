@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -369,6 +370,29 @@ bool readHolder(int fd, LockHolder& holder) {
   return !holder.user.empty() || !holder.host.empty();
 }
 
+// A file system shared by other machines: what is written there reaches them only once it
+// is flushed. On a local one every program sees it at once.
+bool onNetworkFileSystem(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return true;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFE534D42:  // SMB2
+    case 0xFF534D42:  // CIFS
+    case 0x65735546:  // FUSE (sshfs, GlusterFS, ...)
+    case 0x01021997:  // 9P
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+    case 0x0BD00BD0:  // Lustre
+    case 0x01161970:  // GFS2
+    case 0x7461636F:  // OCFS2
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The holder of a lock that was refused. It writes its names right after taking the lock:
 // a refusal that comes in between waits a moment for them.
 void readHolderOfBusyLock(int fd, LockHolder& holder) {
@@ -442,8 +466,9 @@ LockResult PosixFiles::lock(const std::string& path, LockHandle& handle, LockHol
       continue;
     }
     const std::string record = holderRecord();
-    if (::ftruncate(fd, 0) == 0 && writeAll(fd, 0, record.data(), record.size()) == 0) {
-      // Flushed, so that programs on other machines of a network file system can read it.
+    if (::ftruncate(fd, 0) == 0 && writeAll(fd, 0, record.data(), record.size()) == 0 &&
+        onNetworkFileSystem(fd)) {
+      // Flushed, so that programs on other machines can read it.
       ::fdatasync(fd);
     }
     while (locks_.count(nextLock_) != 0 || nextLock_ <= 0) nextLock_ = nextLock_ <= 0 ? 1 : nextLock_ + 1;
@@ -717,34 +742,58 @@ int PosixFiles::replaceFile(const std::string& path, const std::string& bytes) {
 }
 
 int PosixFiles::removeStaleTemporaries(const std::string& path) {
+  const std::string directory = openableDirectory(directoryPart(path));
   const std::string stem = temporaryStem(namePart(path));
-  int dirFd = ::open(openableDirectory(directoryPart(path)).c_str(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return 0;
-  DIR* dir = ::fdopendir(dirFd);
-  if (dir == nullptr) {
-    closeDescriptor(dirFd);
-    return 0;
-  }
-  std::vector<std::string> candidates;
-  while (struct dirent* d = ::readdir(dir)) {
-    if (std::string_view(d->d_name).substr(0, stem.size()) == stem) candidates.push_back(d->d_name);
+  // Reading a large directory for every file a search or a print job opens would cost
+  // more than the rest of the load: the temporaries found are kept for a few seconds. One
+  // left meanwhile is found by a later look.
+  TemporaryScan& scan = scans_[directory];
+  const auto now = std::chrono::steady_clock::now();
+  if (scan.names.empty() || now - scan.when > std::chrono::seconds(2)) {
+    scan = TemporaryScan{now, {}};
+    int listFd = ::dup(dirFd);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (dir == nullptr) {
+      if (listFd >= 0) closeDescriptor(listFd);
+      closeDescriptor(dirFd);
+      return 0;
+    }
+    while (struct dirent* d = ::readdir(dir)) {
+      const std::string_view name(d->d_name);
+      if (name.size() > 1 && name[0] == '.' && name.find(".tmp-") != std::string_view::npos)
+        scan.names.emplace_back(name);
+    }
+    ::closedir(dir);
+    if (scan.names.empty()) scan.names.emplace_back();  // looked: none
   }
   int removed = 0;
-  for (const std::string& name : candidates) {
-    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;  // a link, or not ours to remove
-    struct stat opened {}, named {};
-    // A writer that is still at work holds its temporary locked: only one whose lock is
-    // free, and that is still the file of that name, is removed.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockWhole(fd) == 0 &&
-        ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        sameFile(opened, named) && ::unlinkat(dirFd, name.c_str(), 0) == 0) {
-      ++removed;
+  for (auto it = scan.names.begin(); it != scan.names.end();) {
+    const std::string& name = *it;
+    if (name.empty() || name.compare(0, stem.size(), stem) != 0) {
+      ++it;
+      continue;
     }
-    closeDescriptor(fd);
+    bool gone = false;
+    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      gone = errno == ENOENT;  // a link, or not ours to remove, stays listed
+    } else {
+      struct stat opened {}, named {};
+      // A writer that is still at work holds its temporary locked: only one whose lock is
+      // free, and that is still the file of that name, is removed.
+      if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockWhole(fd) == 0 &&
+          ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          sameFile(opened, named) && ::unlinkat(dirFd, name.c_str(), 0) == 0) {
+        ++removed;
+        gone = true;
+      }
+      closeDescriptor(fd);
+    }
+    it = gone ? scan.names.erase(it) : it + 1;
   }
-  ::closedir(dir);
+  closeDescriptor(dirFd);
   return removed;
 }
 

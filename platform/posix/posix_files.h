@@ -2,7 +2,10 @@
 // to the DOS extended error numbers.
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -28,11 +31,12 @@ class PosixFiles : public Files {
   // OFD-locked by its writer until the rename. An existing target's permission bits (and,
   // where allowed, its owner) are kept.
   int replaceFile(const std::string& path, const std::string& bytes) override;
-  // Removes the ".NAME.tmp-*" files beside path whose lock is free.
+  // Removes the ".NAME.tmp-*" files beside path whose lock is free. The directory is read
+  // at most every two seconds; what it held then is used in between.
   int removeStaleTemporaries(const std::string& path) override;
   // An OFD write lock on ".NAME.lock" beside path; the file holds three lines: user, host
-  // and process id. A lock file created here takes path's permission bits (without x), so
-  // that everyone who may write the file may lock it.
+  // and process id, flushed on a network file system. A lock file created here takes
+  // path's permission bits (without x), so that everyone who may write the file may lock it.
   LockResult lock(const std::string& path, LockHandle& handle, LockHolder& holder) override;
   void unlock(LockHandle handle) override;
   static std::string lockFileName(const std::string& path);
@@ -73,6 +77,11 @@ class PosixFiles : public Files {
   FileHandle nextHandle_ = 1;
   std::map<LockHandle, HeldLock> locks_;
   LockHandle nextLock_ = 1;
+  struct TemporaryScan {
+    std::chrono::steady_clock::time_point when;
+    std::vector<std::string> names;  // the temporaries a directory held then
+  };
+  std::map<std::string, TemporaryScan> scans_;
   LastError last_;
 };
 
