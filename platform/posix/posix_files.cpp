@@ -414,12 +414,12 @@ LockResult PosixFiles::lock(const std::string& path, LockHandle& handle, LockHol
   holder = LockHolder{};
   const std::string lockPath = lockFileName(path);
   if (lockPath.empty()) return LockResult::Unavailable;
-  // A lock file that vanished between its opening and its locking (its holder removed
-  // it on the way out) is opened again.
   // Whoever may write the SL may lock it: the lock file takes the SL's permissions.
   struct stat sl {};
   const bool slFound = ::stat(path.c_str(), &sl) == 0;
   const mode_t mode = slFound ? (sl.st_mode & 0666) : 0666;
+  // A lock file that vanished between its opening and its locking (its holder removed it
+  // on the way out) is opened again.
   for (int attempt = 0; attempt < 10; ++attempt) {
     bool created = true;
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
