@@ -114,7 +114,12 @@ std::string encodeSlFile(const std::vector<Record>& table, int n, std::int16_t a
 // False when the file is refused (another program has it open, or it is too short or too
 // long: a message naming it was shown, nothing was written); other failures go through
 // the run-time error handler.
-bool loadSlFile(bool showWait);
+// take false only reads the file (a search going through files, which needs no lock):
+// it is not taken until takeCurrentFile, and is left with releaseCurrentFile all the same.
+bool loadSlFile(bool showWait, bool take = true);
+// Takes the current file, loaded without taking it, before it is shown for editing. False
+// when another program has it open (the message naming it was shown).
+bool takeCurrentFile();
 // The program is done with the current file (the list view left it, a print job or a
 // search went past it): gives up what loadSlFile took for it. Every caller of loadSlFile
 // calls it when done, also on the way out of an error.

@@ -22,6 +22,7 @@ std::int16_t& recordCount() { return console::shared.recordCount; }
 // The current file as the program holds it between its load and its release.
 struct Held {
   std::string path;                // the loaded file; empty when none
+  bool claimed = false;            // the file is this program's: its lock was asked for
   bool locked = false;             // the lock was taken (it may be unavailable there)
   platform::LockHandle lock = 0;
   bool identityKnown = false;
@@ -60,28 +61,36 @@ std::string beingEditedText(const std::string& name, const platform::LockHolder&
 }
 
 // Takes the lock of full unless it is held already. False when another program has it.
-bool takeLock(const std::string& full, platform::LockHolder& holder) {
-  if (held.path == full) return true;
-  giveUpLock();
+// Asks for the lock of held.path. False when another program has it.
+bool claim(platform::LockHolder& holder) {
   auto& files = platform::files();
   platform::LockHandle lock = 0;
-  switch (files.lock(full, lock, holder)) {
+  switch (files.lock(held.path, lock, holder)) {
     case platform::LockResult::HeldByAnother:
       return false;
     case platform::LockResult::Taken:
       held.locked = true;
       held.lock = lock;
       // Only the holder of the lock can know that no save of this file is under way.
-      files.removeStaleTemporaries(full);
-      files.removeStaleTemporaries(rescueFileName(full));
+      files.removeStaleTemporaries(held.path);
+      files.removeStaleTemporaries(rescueFileName(held.path));
       break;
     case platform::LockResult::Unavailable:
       // A read-only directory, or a file system without locks: the file can still be
       // viewed, and a save still finds out whether it was changed meanwhile.
       break;
   }
-  held.path = full;
+  held.claimed = true;
   return true;
+}
+
+bool takeLock(const std::string& full, platform::LockHolder& holder) {
+  if (held.path == full && held.claimed) return true;
+  giveUpLock();
+  held.path = full;
+  if (claim(holder)) return true;
+  held = Held{};
+  return false;
 }
 
 int sizeOf(const std::string& path, std::int64_t& bytes) {
@@ -144,7 +153,7 @@ std::string encodeSlFile(const std::vector<Record>& table, int n, std::int16_t a
   return bytes;
 }
 
-bool loadSlFile(bool showWait) {
+bool loadSlFile(bool showWait, bool take) {
   auto& files = platform::files();
   const std::string full = currentFullName();
   const std::string& name = console::shared.currentFileName;
@@ -157,7 +166,13 @@ bool loadSlFile(bool showWait) {
   };
 
   platform::LockHolder holder;
-  if (!takeLock(full, holder)) {
+  if (!take) {
+    // Only read: a file taken already stays taken.
+    if (!(held.path == full && held.claimed)) {
+      giveUpLock();
+      held.path = full;
+    }
+  } else if (!takeLock(full, holder)) {
     done();
     refuse(beingEditedText(name, holder));
     return false;
@@ -344,6 +359,14 @@ void closeCurrentFile() {}
 void releaseCurrentFile() {
   closeCurrentFile();
   giveUpLock();
+}
+
+bool takeCurrentFile() {
+  if (held.path.empty() || held.claimed) return true;
+  platform::LockHolder holder;
+  if (claim(holder)) return true;
+  refuse(beingEditedText(console::shared.currentFileName, holder));
+  return false;
 }
 
 void insertBlank(int index) {

@@ -466,7 +466,10 @@ LockResult PosixFiles::lock(const std::string& path, LockHandle& handle, LockHol
       continue;
     }
     const std::string record = holderRecord();
-    if (::ftruncate(fd, 0) == 0 && writeAll(fd, 0, record.data(), record.size()) == 0 &&
+    // Written first and cut to its length after: a file cut to nothing and written again
+    // is flushed to the disk when it is closed (ext4 does so), which costs a lock dearly.
+    if (writeAll(fd, 0, record.data(), record.size()) == 0 &&
+        (created || ::ftruncate(fd, static_cast<off_t>(record.size())) == 0) &&
         onNetworkFileSystem(fd)) {
       // Flushed, so that programs on other machines can read it.
       ::fdatasync(fd);
