@@ -5,7 +5,10 @@
 
 namespace torvik::editor {
 
-// File > Open / New: result 0 after F2, 1 after Esc, 2 after Esc at "No Items In>".
+// File > Open / New: result 0 after F2, 1 after Esc, 2 after Esc at "No Items In>",
+// kRefusedFile when the file could not be opened (another program has it, or it is no SL
+// file: the message was shown).
+constexpr std::int16_t kRefusedFile = 3;
 void openListView(std::int16_t& result);
 
 enum class EditorCaller { ListView, Search };

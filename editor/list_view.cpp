@@ -234,7 +234,7 @@ void openListView(std::int16_t& result) {
   namespace scan = platform::scan;
 
   if (!slfile::loadSlFile(true)) {
-    result = 1;
+    result = kRefusedFile;
     return;
   }
   changesOnlyInACopy = false;

@@ -65,7 +65,7 @@ void RunFileOperation(int item, const Selection& selection) {
     console::shared.currentFileName = names[k];
     if (item == 1) {
       fileOperations.openListView(operationResult);
-      if (operationResult == 2) break;
+      if (operationResult == 2 || operationResult == editor::kRefusedFile) break;
       if (k + 1 == names.size()) k = static_cast<std::size_t>(-1);  // F2 wraps to the first
       continue;
     }
@@ -82,6 +82,12 @@ MenuOutcome DispatchMenuChoice(int menu, int item) {
   Selection selection;
   switch (menu * 10 + item) {
     case 11:  // File > Open
+      // A file that could not be opened (another program has it) leads back to the list.
+      while (SelectFiles(menu, item, selection)) {
+        RunFileOperation(item, selection);
+        if (operationResult != editor::kRefusedFile) break;
+      }
+      return MenuOutcome::Continue;
     case 13:  // File > Delete
     case 15:  // File > Convert
       if (SelectFiles(menu, item, selection)) RunFileOperation(item, selection);

@@ -33,15 +33,16 @@ TEST(SharedDirectoryEndToEnd, TheSecondProgramIsToldWhoHasTheFileUntilTheFirstLe
   EXPECT_NE(lockRecord.find("\n" + std::to_string(first.programPid()) + "\n"), std::string::npos)
       << lockRecord;
   second->sendKey("Space");
-  ASSERT_TRUE(second->waitFor("View and Edit SL's you have on file.")) << second->capture();
+  // Back in the file list.
+  ASSERT_TRUE(second->waitFor("<SPACE> = Tag/Untag A File")) << second->capture();
+  ASSERT_TRUE(second->waitFor("OPEN WHICH FILE(S)")) << second->capture();
+  EXPECT_EQ(second->capture().find("Press Any Key."), std::string::npos) << second->capture();
   EXPECT_EQ(readBytes(path), original) << "nothing written";
 
   // The first leaves (no changes: only the view position is written); the second opens it.
   first.sendKey("Escape");
   ASSERT_TRUE(first.waitFor("View and Edit SL's you have on file.")) << first.capture();
   EXPECT_EQ(namesIn(first.dataDirectory()), std::vector<std::string>{"BENCH.KTL"});
-  second->sendKey("Enter");
-  ASSERT_TRUE(second->waitFor("OPEN WHICH FILE(S)")) << second->capture();
   second->sendKey("Enter");
   ASSERT_TRUE(second->waitFor("File > " + path)) << second->capture();
   ASSERT_TRUE(second->waitFor("Tool 3")) << second->capture();

@@ -315,9 +315,9 @@ TEST_F(ListViewTest, LeavingWithChangesSavesTheWholeFile) {
   EXPECT_EQ(fileRecord(3).substr(84, 2), std::string("\x04\x00", 2));
 }
 
-TEST_F(ListViewTest, RefusedFileReturnsToTheMenuWithoutAList) {
+TEST_F(ListViewTest, ARefusedFileShowsNoList) {
   dir.write(kName, std::string(300, '\0'));
-  EXPECT_EQ(run({keys::Enter}), 1);
+  EXPECT_EQ(run({keys::Enter}), editor::kRefusedFile);
   EXPECT_EQ(tty.toString().find("NOMENCLATURE"), std::string::npos);
   EXPECT_EQ(fileBytes(), std::string(300, '\0'));
 }

@@ -459,12 +459,10 @@ TEST(TerminalConsoleSignals, TerminationSignalsOnlySetTheFlagAndWakeTheWait) {
 }
 
 TEST(TerminalConsoleSignals, AProgramThatDoesNotEndIsEndedAfterTheGrace) {
-  const ChildResult r = runSignalled(
-      [](TerminalConsole&) {
-        TerminalConsole::setEndGrace(1);
-        for (;;) ::pause();
-      },
-      {SIGTERM});
+  // Set before the child is made, so that the signal can never come before it.
+  TerminalConsole::setEndGrace(1);
+  const ChildResult r = runSignalled([](TerminalConsole&) { for (;;) ::pause(); }, {SIGTERM});
+  TerminalConsole::setEndGrace(5);
   EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGTERM) << r.status;
   EXPECT_GE(r.seconds, 0.9);
   EXPECT_LT(r.seconds, 4.0);

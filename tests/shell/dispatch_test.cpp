@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/prompt_box.h"
 #include "console/shared_state.h"
+#include "editor/editor.h"
 #include "slfile/file_list.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -26,6 +27,7 @@ struct Script {
   std::vector<std::string> calls;    // "open NAME", "delete NAME", "convert NAME 2", ...
   std::string pickedPattern, pickedPath;
   int pickedWith = 0;
+  int picks = 0;
 };
 Script* script = nullptr;
 
@@ -38,6 +40,7 @@ std::int16_t next() {
 
 void fakePick(const std::string& path, std::string& pattern, std::vector<int>& tags,
               std::int16_t& result) {
+  ++script->picks;
   script->pickedPath = path;
   script->pickedPattern = pattern;
   script->pickedWith = result;
@@ -134,6 +137,25 @@ TEST_F(Dispatch, RunsOverTheSelectionInListOrder) {
     EXPECT_EQ(choose(1, c.item), MenuOutcome::Continue);
     EXPECT_EQ(s.calls, c.calls);
   }
+}
+
+// A file that could not be opened (another program has it open) leads back to the file
+// list rather than on to the next file or to the menu.
+TEST_F(Dispatch, AFileThatCannotBeOpenedLeadsBackToTheFileList) {
+  s.tagged = {2, 5};
+  s.results = {editor::kRefusedFile, 1};
+  EXPECT_EQ(choose(1, 1), MenuOutcome::Continue);
+  EXPECT_EQ(s.picks, 2);
+  EXPECT_EQ(s.calls, (std::vector<std::string>{"open ALPHA.KTL", "open ALPHA.KTL"}));
+
+  // Esc in the list that comes back returns to the menu.
+  s.calls.clear();
+  s.picks = 0;
+  s.results = {editor::kRefusedFile};
+  s.pickResult = 1;
+  EXPECT_EQ(choose(1, 1), MenuOutcome::Continue);
+  EXPECT_EQ(s.picks, 1);
+  EXPECT_TRUE(s.calls.empty());
 }
 
 TEST_F(Dispatch, ConvertRunsTellTheTaggedCountAndAlwaysEndTheBatch) {
