@@ -1,30 +1,54 @@
 // TORVIK: keeps supply lists of tool kits and sets of equipment.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "cli/command_line.h"
+#include "platform/headless/headless_console.h"
 #include "platform/posix/command_interpreter.h"
 #include "platform/posix/posix_files.h"
 #include "platform/services.h"
 #include "platform/terminal/terminal_console.h"
 #include "shell/program.h"
 
-int main() {
-  using namespace torvik::platform;
+namespace {
+
+using namespace torvik::platform;
+
+int runFullScreen() {
   TerminalConsole terminal;
   std::string reason;
   if (!terminal.open(reason)) {
     std::fprintf(stderr, "torvik: %s\n", reason.c_str());
     return 1;
   }
-  PosixFiles files;
   PosixCommandInterpreter interpreter;
   auto& s = services();
   s.console = &terminal;
-  s.files = &files;
   s.commandInterpreter = &interpreter;
   int status = torvik::shell::StartProgram();
   terminal.stop();
   if (!torvik::shell::StartupFailureText.empty())
     std::fprintf(stderr, "torvik: %s\n", torvik::shell::StartupFailureText.c_str());
   return status;
+}
+
+// The batch commands never touch the terminal: the screens they run draw on a console
+// that nobody watches.
+int runCommand(const torvik::cli::CommandLine& commandLine) {
+  HeadlessConsole console;
+  services().console = &console;
+  torvik::cli::BatchPlatform platform;
+  return torvik::cli::RunCommand(commandLine, platform, stdout, stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto commandLine = torvik::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  PosixFiles files;
+  services().files = &files;
+  if (commandLine.command != torvik::cli::Command::FullScreen) return runCommand(commandLine);
+  if (!torvik::cli::PrepareFullScreen(commandLine, stderr)) return torvik::cli::kTrouble;
+  return runFullScreen();
 }

@@ -17,6 +17,7 @@ namespace torvik::shell {
 const char kConfigurationName[] = "TORVIK.cfg";
 const char kBadPathText[] = "Bad Path Name.  Rewrite it.";
 std::string startupStep;
+std::string dataPathForThisRun;
 
 namespace {
 
@@ -158,8 +159,10 @@ void ReadConfiguration() {
 }
 
 void WriteConfiguration() {
-  const std::string bytes =
-      EncodeConfiguration({console::shared.defaultPrinter, console::shared.dataPath});
+  const auto& shared = console::shared;
+  const std::string& path =
+      shared.configuredDataPath.empty() ? shared.dataPath : shared.configuredDataPath;
+  const std::string bytes = EncodeConfiguration({shared.defaultPrinter, path});
   console::WithRetry([&] { return platform::files().replaceFile(configurationPath(), bytes); });
 }
 
@@ -167,6 +170,7 @@ void PrepareStartupFiles() {
   console::PromptLayout = console::PromptLayoutRecord{7, 13, 2, 4, 0};
   console::DefaultPromptLayout = console::PromptLayout;
   platform::files().closeAll();
+  console::shared.configuredDataPath.clear();
   startupStep = "the program directory";
   console::shared.programDirectory = FindProgramDirectory();
   startupStep = configurationPath();
@@ -176,6 +180,10 @@ void PrepareStartupFiles() {
     console::shared.defaultPrinter = 1;
     console::shared.dataPath = DefaultDataPath();
     WriteConfiguration();
+  }
+  if (!dataPathForThisRun.empty()) {
+    console::shared.configuredDataPath = console::shared.dataPath;
+    console::shared.dataPath = dataPathForThisRun;
   }
   startupStep = console::shared.programDirectory + printing::kPrinterTableName;
   printing::loadPrinterTable();
@@ -217,6 +225,8 @@ void EditDefaultDataPath() {
       continue;
     }
     shared.dataPath = candidate;
+    shared.configuredDataPath.clear();
+    dataPathForThisRun.clear();
     break;
   }
   WriteConfiguration();
