@@ -1,5 +1,7 @@
 // TORVIK: keeps supply lists of tool kits and sets of equipment.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "platform/headless/headless_console.h"
 #include "platform/posix/command_interpreter.h"
 #include "platform/posix/posix_files.h"
+#include "platform/printer/printer_ports.h"
 #include "platform/services.h"
 #include "platform/terminal/terminal_console.h"
 #include "shell/program.h"
@@ -15,7 +18,22 @@ namespace {
 
 using namespace torvik::platform;
 
+// TORVIK_LPT1, or the printer found on this machine.
+std::string printerChoice() {
+  const char* lpt1 = std::getenv("TORVIK_LPT1");
+  return lpt1 != nullptr && *lpt1 != '\0' ? lpt1 : defaultPrinterPortSpec();
+}
+
 int runFullScreen() {
+  // The printer port is chosen once, before the terminal is touched, so a bad choice is
+  // reported on a plain standard error.
+  std::string why;
+  std::unique_ptr<PrinterPort> printer = makePrinterPort(printerChoice(), why);
+  if (!printer) {
+    std::fprintf(stderr, "torvik: TORVIK_LPT1: %s\n", why.c_str());
+    return 1;
+  }
+
   TerminalConsole terminal;
   std::string reason;
   if (!terminal.open(reason)) {
@@ -26,6 +44,7 @@ int runFullScreen() {
   auto& s = services();
   s.console = &terminal;
   s.commandInterpreter = &interpreter;
+  s.printer = printer.get();
   int status = torvik::shell::StartProgram();
   terminal.stop();
   if (!torvik::shell::StartupFailureText.empty())
@@ -38,14 +57,15 @@ int runFullScreen() {
 int runCommand(const torvik::cli::CommandLine& commandLine) {
   HeadlessConsole console;
   services().console = &console;
-  torvik::cli::BatchPlatform platform;
+  const torvik::cli::BatchPlatform platform{makePrinterPort, printerChoice};
   return torvik::cli::RunCommand(commandLine, platform, stdout, stderr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto commandLine = torvik::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const auto commandLine =
+      torvik::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   PosixFiles files;
   services().files = &files;
   if (commandLine.command != torvik::cli::Command::FullScreen) return runCommand(commandLine);

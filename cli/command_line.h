@@ -47,10 +47,11 @@ constexpr int kTrouble = 2;   // wrong arguments, or a file that could not be re
 
 // What the batch commands need from the platform beyond the installed services.
 struct BatchPlatform {
-  // The printer port a TORVIK_LPT1 form names (print --to); null, with why, when it names
-  // none.
-  std::unique_ptr<platform::PrinterPort> (*makePrinterPort)(const std::string& form,
+  // The printer port a TORVIK_LPT1 value names; null, with why, when it names none.
+  std::unique_ptr<platform::PrinterPort> (*makePrinterPort)(const std::string& value,
                                                             std::string& why) = nullptr;
+  // The value printing uses without --to: TORVIK_LPT1, or the printer of this machine.
+  std::string (*printerChoice)() = nullptr;
 };
 
 // Help, Version, Wrong and the batch commands, over the installed services (a console

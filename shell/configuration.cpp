@@ -14,7 +14,6 @@
 
 namespace torvik::shell {
 
-const char kConfigurationName[] = "TORVIK.cfg";
 const char kBadPathText[] = "Bad Path Name.  Rewrite it.";
 std::string startupStep;
 std::string dataPathForThisRun;
@@ -86,13 +85,9 @@ std::string withSlash(std::string path) {
   return path;
 }
 
-std::string configurationPath() { return console::shared.programDirectory + kConfigurationName; }
+std::string configurationPath() { return console::ConfigurationPath(); }
 
 }  // namespace
-
-std::string EncodeConfiguration(const Configuration& c) {
-  return std::to_string(c.defaultPrinter) + "\r\n\"" + c.dataPath + "\"\r\n";
-}
 
 void DecodeConfiguration(const std::string& bytes, Configuration& c) {
   std::vector<std::string> lines = splitLines(bytes);
@@ -156,14 +151,6 @@ void ReadConfiguration() {
   DecodeConfiguration(bytes, c);
   console::shared.defaultPrinter = c.defaultPrinter;
   console::shared.dataPath = c.dataPath;
-}
-
-void WriteConfiguration() {
-  const auto& shared = console::shared;
-  const std::string& path =
-      shared.configuredDataPath.empty() ? shared.dataPath : shared.configuredDataPath;
-  const std::string bytes = EncodeConfiguration({shared.defaultPrinter, path});
-  console::WithRetry([&] { return platform::files().replaceFile(configurationPath(), bytes); });
 }
 
 void PrepareStartupFiles() {

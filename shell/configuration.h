@@ -5,18 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "console/configuration_file.h"
+
 namespace torvik::shell {
 
-extern const char kConfigurationName[];  // "TORVIK.cfg"
+using console::Configuration;
+using console::EncodeConfiguration;
+using console::kConfigurationName;
+using console::WriteConfiguration;
+
 extern const char kBadPathText[];
 
-struct Configuration {
-  std::int16_t defaultPrinter = 1;
-  std::string dataPath;  // ends with "/"
-};
-
-// The two CR LF lines, the path quoted.
-std::string EncodeConfiguration(const Configuration& configuration);
 // Reads the two lines; a setting that cannot be read keeps the value it has in
 // `configuration` (the caller passes the first-run defaults).
 void DecodeConfiguration(const std::string& bytes, Configuration& configuration);
@@ -40,7 +39,6 @@ extern std::string startupStep;
 extern std::string dataPathForThisRun;
 
 void ReadConfiguration();
-void WriteConfiguration();
 void PrepareStartupFiles();
 void EditDefaultDataPath();
 

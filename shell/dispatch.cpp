@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "export/convert.h"
 #include "search/search.h"
+#include "printing/printing.h"
 #include "shell/configuration.h"
 #include "shell/program.h"
 #include "slfile/file_list.h"
@@ -93,11 +94,26 @@ MenuOutcome DispatchMenuChoice(int menu, int item) {
       if (SelectFiles(menu, item, selection))
         search::searchFiles(slfile::ChosenFileNames(slfile::TagFlags, selection.pickedName));
       return MenuOutcome::Continue;
+    case 21:  // Printing > Inventory
+    case 22:  // Printing > Listing
+      if (SelectFiles(menu, item, selection))
+        printing::runPrintJob(item == 1 ? printing::PrintKind::Inventory : printing::PrintKind::Listing,
+                              slfile::ChosenFileNames(slfile::TagFlags, selection.pickedName));
+      return MenuOutcome::Continue;
     case 23:  // Printing > Test Printing
+      printing::printTestPage();
+      return MenuOutcome::BackToStart;
     case 24:  // Printing > Blank
+      printing::printBlankForm();
       return MenuOutcome::BackToStart;
     case 41:  // set Up > Default Data Path
       EditDefaultDataPath();
+      return MenuOutcome::Continue;
+    case 43:  // set Up > Default Printer
+      printing::defaultPrinterDialog();
+      return MenuOutcome::Continue;
+    case 44:  // set Up > Printer Codes
+      printing::printerCodesDialog();
       return MenuOutcome::Continue;
     case 51:  // Quit > Quit
       return ExitProgram();

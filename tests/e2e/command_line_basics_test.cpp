@@ -58,7 +58,7 @@ TEST(CommandLineFullScreen, DataStartsOnThatDirectoryAndLeavesTorvikCfgAsItWas) 
   options.command = "\"$TORVIK\" --data ../other";
   TmuxSession t(options);
   std::filesystem::create_directories(t.file("other"));
-  writeBytes(t.file("other/OTHER.KTL"), slBytes({"Other Kit", "", "", "", "", ""}, {}));
+  writeBytes(t.file("other/OTHER.KTL"), kitBytes({"Other Kit", "", "", "", "", ""}, {}));
   const std::string cfg = "1\r\n\"" + t.dataDirectory() + "\"\r\n";
   writeBytes(t.programDirectory() + "TORVIK.cfg", cfg);
   ASSERT_TRUE(t.start()) << t.error();

@@ -16,10 +16,10 @@ namespace {
 // A title with a comma, a NOTE line, an unnumbered item, commas in the nomenclature and
 // the remark, a NUL inside a field and code page 437 bytes.
 std::string alpha() {
-  std::string bytes = slBytes({"Tool Kit, Mechanic's", "SC 5180-90-CL-N26", "9801", "T0331",
+  std::string bytes = kitBytes({"Tool Kit, Mechanic's", "SC 5180-90-CL-N26", "9801", "T0331",
                                "ID7", "4910001234567"},
                               {{"1", "5120001234567", "Wrench, Open End", "EA", "2", "W-1", "a,b"},
-                               noteLine("Keep Dry"),
+                               kitNote("Keep Dry"),
                                {"", "5120001234568", "Rag, Wiping", "BX", "1", "", ""},
                                {"2A", "5120001234569", "Shim \xAB In", "EA", "NR", "S-\x82", ""},
                                {"3", "5120001234570", "File", "EA", "1", "", ""}});
@@ -28,7 +28,7 @@ std::string alpha() {
 }
 
 std::string bravo() {
-  return slBytes({"First Aid", "", "", "", "", ""},
+  return kitBytes({"First Aid", "", "", "", "", ""},
                  {{"1", "6510001234567", "Bandage, Gauze", "BX", "4", "", ""}});
 }
 

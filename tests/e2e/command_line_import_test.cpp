@@ -32,10 +32,10 @@ class ImportCommand : public CommandLineTest {};
 
 TEST_F(ImportCommand, AnExportImportedAndExportedAgainIsTheSameText) {
   const std::string sl =
-      slBytes({"Tool Kit, Mechanic's", "SC 5180-90-CL-N26", "9801", "T0331", "ID7",
+      kitBytes({"Tool Kit, Mechanic's", "SC 5180-90-CL-N26", "9801", "T0331", "ID7",
                "4910001234567"},
               {{"1", "5120001234567", "Wrench, Open End", "EA", "2", "W-1", "a,b"},
-               noteLine("Keep Dry"),
+               kitNote("Keep Dry"),
                {"", "5120001234568", "Rag, Wiping", "BX", "1", "", ""},
                {"2A", "5120001234569", "\"O\" Ring \xAB In", "EA", "NR", "S-\x82", ""},
                {"3", "COMMENT", "Checked 1998", "", "", "", ""},
@@ -124,7 +124,7 @@ TEST_F(ImportCommand, AFaultyFileIsReportedByLineAndColumnAndNothingIsWritten) {
 
 TEST_F(ImportCommand, AnExistingSlIsKeptUnlessForcedWhateverTheCaseOfItsName) {
   writeBytes(work + "kit.csv", "ITEM,NSN,NOMENCLATURE\n1,5120001234567,Hammer\n");
-  const std::string old = slBytes({"Old Kit", "", "", "", "", ""}, {});
+  const std::string old = kitBytes({"Old Kit", "", "", "", "", ""}, {});
   writeBytes(data + "kit.ktl", old);
 
   const TorvikRun kept = torvik({"import", "--data", data, "kit.csv", "KIT.KTL"});

@@ -54,28 +54,28 @@ class CommandLineTest : public HeadlessTest {
   std::string work;  // ends with "/"
 };
 
-inline void putText(std::string& bytes, std::size_t at, std::size_t width,
+inline void putKitField(std::string& bytes, std::size_t at, std::size_t width,
                     const std::string& text) {
   for (std::size_t i = 0; i < width; ++i) bytes[at + i] = i < text.size() ? text[i] : ' ';
 }
 
-struct SlItem {
+struct KitItem {
   std::string number, nsn, name, unit, quantity, part, remark;
 };
 
-inline SlItem noteLine(const std::string& text) {
+inline KitItem kitNote(const std::string& text) {
   return {"", ">>> NOTE >>> ", text, "", "", "", ""};
 }
 
-struct SlHeader {
+struct KitHeader {
   std::string title, slNumber, date, tam, id, kitNsn;
 };
 
 // An SL file: the header fields given, every item field written (blank-padded).
-inline std::string slBytes(const SlHeader& h, const std::vector<SlItem>& items) {
+inline std::string kitBytes(const KitHeader& h, const std::vector<KitItem>& items) {
   std::string bytes((4 + items.size()) * 128, '\0');
   auto putIf = [&](std::size_t at, std::size_t width, const std::string& text) {
-    if (!text.empty()) putText(bytes, at, width, text);
+    if (!text.empty()) putKitField(bytes, at, width, text);
   };
   putIf(128 + 17, 25, h.title);
   putIf(128 + 70, 6, h.date);
@@ -85,14 +85,14 @@ inline std::string slBytes(const SlHeader& h, const std::vector<SlItem>& items) 
   putIf(384 + 70, 6, h.id);
   for (std::size_t k = 0; k < items.size(); ++k) {
     const std::size_t at = (4 + k) * 128;
-    const SlItem& it = items[k];
-    putText(bytes, at, 4, it.number);
-    putText(bytes, at + 4, 13, it.nsn);
-    putText(bytes, at + 17, 25, it.name);
-    putText(bytes, at + 42, 2, it.unit);
-    putText(bytes, at + 44, 3, it.quantity);
-    putText(bytes, at + 47, 13, it.part);
-    putText(bytes, at + 63, 6, it.remark);
+    const KitItem& it = items[k];
+    putKitField(bytes, at, 4, it.number);
+    putKitField(bytes, at + 4, 13, it.nsn);
+    putKitField(bytes, at + 17, 25, it.name);
+    putKitField(bytes, at + 42, 2, it.unit);
+    putKitField(bytes, at + 44, 3, it.quantity);
+    putKitField(bytes, at + 47, 13, it.part);
+    putKitField(bytes, at + 63, 6, it.remark);
   }
   return bytes;
 }

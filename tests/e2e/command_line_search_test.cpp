@@ -52,18 +52,18 @@ class HitRecorder : public platform::HeadlessConsole {
   bool typed_ = false;
 };
 
-const SlHeader kHeavy{"Heavy Equipment Kit", "SC 4910-95-A74", "9801", "", "", ""};
+const KitHeader kHeavy{"Heavy Equipment Kit", "SC 4910-95-A74", "9801", "", "", ""};
 
 std::string alpha() {
-  return slBytes(kHeavy, {{"1", "3110001234567", "Bearing, Ball", "EA", "2", "", ""},
+  return kitBytes(kHeavy, {{"1", "3110001234567", "Bearing, Ball", "EA", "2", "", ""},
                           {"2", "5330001234568", "Seal, Lip", "PR", "1", "", ""},
-                          noteLine("Clean Each Part"),
+                          kitNote("Clean Each Part"),
                           {"", "5120001234569", "Wrench", "SE", "1", "", ""},
                           {"4", "5120001234570", "Hammer", "EA", "1", "", ""}});
 }
 
 std::string bravo() {
-  return slBytes({"Lube Kit", "", "", "", "", ""},
+  return kitBytes({"Lube Kit", "", "", "", "", ""},
                  {{"1", "4930001234571", "Grease Gun", "BX", "1", "", ""},
                   {"2", "4930001234572", "Oiler", "KT", "1", "", ""}});
 }
@@ -114,7 +114,7 @@ TEST_F(SearchCommand, PrintsTheHitsSearchMatchShows) {
 }
 
 TEST_F(SearchCommand, WithoutNamesSearchesEverySlFileOfTheDataPathByName) {
-  writeBytes(data + "AARDVARK.KTL", slBytes({}, {{"9", "1", "Grease, Auto", "", "", "", ""}}));
+  writeBytes(data + "AARDVARK.KTL", kitBytes({}, {{"9", "1", "Grease, Auto", "", "", "", ""}}));
   writeBytes(data + "GREASE.TXT", "Grease\r\n");
   const TorvikRun run = torvik({"search", "--data", data, "grease"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -125,7 +125,7 @@ TEST_F(SearchCommand, WithoutNamesSearchesEverySlFileOfTheDataPathByName) {
 
 TEST_F(SearchCommand, CodePage437ComesOutAsUtf8AndNoControlCodeGetsThrough) {
   writeBytes(data + "ODD.KTL",
-             slBytes({}, {{"1", "5120001234573", "Shim \xAB In \x1B[2J", "EA", "1", "", ""}}));
+             kitBytes({}, {{"1", "5120001234573", "Shim \xAB In \x1B[2J", "EA", "1", "", ""}}));
   const TorvikRun run = torvik({"search", "--data", data, "\xC2\xBD In", "ODD"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "ODD.KTL:1:5120001234573:Shim \xC2\xBD In \xE2\x86\x90[2J\n");

@@ -189,9 +189,6 @@ TEST_F(Dispatch, EntriesOfLaterOperationsDoNothingYet) {
     int menu, item;
     MenuOutcome outcome;
   } cases[] = {{0, 0, MenuOutcome::Continue}, {1, 0, MenuOutcome::Continue},
-               {2, 1, MenuOutcome::Continue}, {2, 2, MenuOutcome::Continue},
-               {2, 3, MenuOutcome::BackToStart}, {2, 4, MenuOutcome::BackToStart},
-               {4, 3, MenuOutcome::Continue}, {4, 4, MenuOutcome::Continue},
                {5, 0, MenuOutcome::Continue}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.menu) + "." + std::to_string(c.item));

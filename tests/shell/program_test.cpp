@@ -111,7 +111,8 @@ TEST_F(Program, TestPrintingAndBlankReopenOnFileOpen) {
   for (char letter : {'t', 'b'}) {
     SCOPED_TRACE(letter);
     con.script.clear();
-    con.push({keys::Right, keys::ch(letter)});
+    // Esc at the start prompt: nothing is printed.
+    con.push({keys::Right, keys::ch(letter), keys::Esc});
     con.push(quitFromFileOpen());
     EXPECT_EQ(StartProgram(), 0);
   }

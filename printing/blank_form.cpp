@@ -1,0 +1,33 @@
+#include "console/shared_state.h"
+#include "printing/print_output.h"
+#include "printing/printing.h"
+#include "printing/printouts.h"
+#include "slfile/item_table.h"
+
+namespace torvik::printing {
+
+namespace {
+
+constexpr int kBlankFormRecords = 30;  // four header records and 26 empty rows
+
+}  // namespace
+
+void printBlankForm() {
+  // Never-written bytes: every row gets open check cells, every value prints empty.
+  slfile::ItemTable.assign(kBlankFormRecords + 1, slfile::Record{});
+  console::shared.recordCount = kBlankFormRecords;
+  printJob = PrintJob{};
+  printJob.toPrinter = true;
+  if (!waitForStartKey()) return;
+
+  prepareDocument(platform::DocumentKind::BlankForm, "");
+  try {
+    printInventory(PrintMode::Blank, "");
+  } catch (...) {
+    abandonDocument();
+    throw;
+  }
+  finishDocument();
+}
+
+}  // namespace torvik::printing

@@ -1,0 +1,70 @@
+// Choosing the printer port from a TORVIK_LPT1 value.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/printer/printer_ports.h"
+
+namespace torvik::testing {
+namespace {
+
+TEST(PrinterPortChoice, EachFormMakesItsPort) {
+  const struct {
+    const char* value;
+    const char* description;
+  } cases[] = {
+      {"file:/tmp/capture.prn", "file /tmp/capture.prn"},
+      {"file:relative/out.prn", "file relative/out.prn"},
+      {"dev:/dev/usb/lp0", "device /dev/usb/lp0"},
+      {"socket:printer.local:9100", "socket printer.local:9100"},
+      {"socket:[fe80::1]:9100", "socket [fe80::1]:9100"},
+      {"none", "no printer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string error;
+    auto port = platform::makePrinterPort(c.value, error);
+    ASSERT_TRUE(port);
+    EXPECT_EQ(port->description(), c.description);
+    EXPECT_TRUE(error.empty());
+  }
+}
+
+TEST(PrinterPortChoice, AValueThatNamesNoPortSaysWhy) {
+  const struct {
+    const char* value;
+    const char* mentions;
+  } cases[] = {
+      {"", "names no printer"},
+      {"lpt1", "file:PATH, dev:PATH, socket:HOST:PORT, none"},
+      {"File:/tmp/x", "names no printer"},
+      {"file:", "file:PATH"},
+      {"dev:", "dev:"},
+      {"socket:printer", "HOST:PORT"},
+      {"socket:printer:0", "1 to 65535"},
+      {"socket::9100", "no host"},
+      {"nonesuch", "none takes nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string error;
+    EXPECT_FALSE(platform::makePrinterPort(c.value, error));
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+}
+
+TEST(PrinterPortChoice, TheDefaultIsAPrinterDeviceWhenOneIsPresent) {
+  auto present = [](const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode);
+  };
+  const std::string expected = present("/dev/usb/lp0") ? "dev:/dev/usb/lp0"
+                               : present("/dev/lp0")   ? "dev:/dev/lp0"
+                                                       : "none";
+  EXPECT_EQ(platform::defaultPrinterPortSpec(), expected);
+}
+
+}  // namespace
+}  // namespace torvik::testing
