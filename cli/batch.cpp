@@ -26,7 +26,7 @@ namespace {
 // The second line of a box is kept unless it only says which keys answer it.
 [[noreturn]] void stopAtBox(const std::string& line1, const std::string& line2) {
   const bool keys = line2.empty() || line2[0] == '<' || line2.rfind("Press Any Key", 0) == 0;
-  throw Stop{keys ? line1 : line1 + " " + line2};
+  throw Stop{keys ? line1 : line1 + " " + line2, true};
 }
 
 std::string upperCase(std::string text) {
@@ -75,8 +75,7 @@ bool Batch::directory(const std::string& typed, std::string& path) {
   return false;
 }
 
-bool Batch::dataPath(const CommandLine& c, std::string& path) {
-  if (!c.dataDirectory.empty()) return directory(c.dataDirectory, path);
+bool Batch::settings() {
   auto& shared = console::shared;
   std::string subject = "the program directory";
   try {
@@ -84,16 +83,25 @@ bool Batch::dataPath(const CommandLine& c, std::string& path) {
     subject = shared.programDirectory + shell::kConfigurationName;
     if (platform::files().exists(subject)) {
       shell::ReadConfiguration();
-      path = shared.dataPath;
     } else {
-      path = shell::DefaultDataPath();
+      shared.defaultPrinter = 1;
+      shared.dataPath = shell::DefaultDataPath();
     }
   } catch (const Stop& stop) {
     report(subject, stop.message, kTrouble);
     return false;
   }
+  return true;
+}
+
+bool Batch::dataPath(const CommandLine& c, std::string& path) {
+  if (!c.dataDirectory.empty()) return directory(c.dataDirectory, path);
+  if (!settings()) return false;
+  path = console::shared.dataPath;
   if (platform::files().isDirectory(path)) return true;
-  report(path, "the data path of " + subject + " is no directory (--data DIR gives another)",
+  report(path,
+         "the data path of " + console::shared.programDirectory + shell::kConfigurationName +
+             " is no directory (--data DIR gives another)",
          kTrouble);
   return false;
 }

@@ -14,7 +14,8 @@ namespace torvik::cli {
 
 // Thrown by the handlers a Batch installs, in place of the box the screen would show.
 struct Stop {
-  std::string message;  // what the box said
+  std::string message;  // what the box said, or the run-time error's text
+  bool fromBox = false;
 };
 
 // One SL file a NAME stands for.
@@ -45,6 +46,10 @@ class Batch {
   // A directory as typed, made absolute, ending with "/". False (reported) when it is no
   // directory.
   bool directory(const std::string& typed, std::string& path);
+  // The program directory and what TORVIK.cfg says (the default printer, the data path;
+  // the first-run values when there is none). Nothing is written. False (reported) when
+  // they cannot be read.
+  bool settings();
   // --data DIR, or the data path TORVIK.cfg holds (the current directory when there is
   // none). False (reported) when it is no directory.
   bool dataPath(const CommandLine& commandLine, std::string& path);

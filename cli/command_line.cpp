@@ -254,7 +254,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return finish(std::move(c), std::move(words), given);
 }
 
-int RunCommand(const CommandLine& c, const BatchPlatform& platform, std::FILE* out,
+int RunCommand(const CommandLine& c, const BatchPlatform& ports, std::FILE* out,
                std::FILE* err) {
   switch (c.command) {
     case Command::Help:
@@ -275,7 +275,7 @@ int RunCommand(const CommandLine& c, const BatchPlatform& platform, std::FILE* o
   switch (c.command) {
     case Command::Export: RunExport(c, batch); break;
     case Command::Import: RunImport(c, batch); break;
-    case Command::Print: RunPrint(c, platform, batch); break;
+    case Command::Print: RunPrint(c, ports, batch); break;
     case Command::Search: RunSearch(c, batch); break;
     default: break;
   }

@@ -56,7 +56,7 @@ struct BatchPlatform {
 
 // Help, Version, Wrong and the batch commands, over the installed services (a console
 // with nobody at it, the real files). Returns the exit status.
-int RunCommand(const CommandLine& commandLine, const BatchPlatform& platform, std::FILE* out,
+int RunCommand(const CommandLine& commandLine, const BatchPlatform& ports, std::FILE* out,
                std::FILE* err);
 
 // The full-screen program with --data: checks the directory and sets it as this run's data

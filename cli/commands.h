@@ -8,7 +8,7 @@ namespace torvik::cli {
 
 void RunExport(const CommandLine& commandLine, Batch& batch);
 void RunImport(const CommandLine& commandLine, Batch& batch);
-void RunPrint(const CommandLine& commandLine, const BatchPlatform& platform, Batch& batch);
+void RunPrint(const CommandLine& commandLine, const BatchPlatform& ports, Batch& batch);
 void RunSearch(const CommandLine& commandLine, Batch& batch);
 
 }  // namespace torvik::cli

@@ -10,16 +10,15 @@ namespace {
 
 constexpr int kBlankFormRecords = 30;  // four header records and 26 empty rows
 
-}  // namespace
-
-void printBlankForm() {
+void prepareBlankForm() {
   // Never-written bytes: every row gets open check cells, every value prints empty.
   slfile::ItemTable.assign(kBlankFormRecords + 1, slfile::Record{});
   console::shared.recordCount = kBlankFormRecords;
   printJob = PrintJob{};
   printJob.toPrinter = true;
-  if (!waitForStartKey()) return;
+}
 
+void printPreparedBlankForm() {
   prepareDocument(platform::DocumentKind::BlankForm, "");
   try {
     printInventory(PrintMode::Blank, "");
@@ -28,6 +27,19 @@ void printBlankForm() {
     throw;
   }
   finishDocument();
+}
+
+}  // namespace
+
+void printBlankForm() {
+  prepareBlankForm();
+  if (!waitForStartKey()) return;
+  printPreparedBlankForm();
+}
+
+void printBlankFormNow() {
+  prepareBlankForm();
+  printPreparedBlankForm();
 }
 
 }  // namespace torvik::printing

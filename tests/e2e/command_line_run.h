@@ -22,7 +22,8 @@ struct TorvikRun {
 
 // The binary and the directories a command runs in: prog/ (a copy of the binary, so
 // TORVIK.cfg beside it is the test's own), data/ (the data path), work/ (the current
-// directory), home/ (HOME and XDG_CONFIG_HOME).
+// directory), home/ (HOME and XDG_CONFIG_HOME); torvik.stdout and torvik.stderr collect
+// what a run writes.
 class CommandLineTest : public HeadlessTest {
  protected:
   void SetUp() override {
@@ -34,17 +35,20 @@ class CommandLineTest : public HeadlessTest {
     work = dir.file("work/");
   }
 
-  // torvik ARGS in work/; each argument is quoted for the shell.
-  TorvikRun torvik(const std::vector<std::string>& args) {
-    std::string command = "cd " + shellQuote(work) + " && HOME=" + shellQuote(dir.file("home")) +
-                          " XDG_CONFIG_HOME=" + shellQuote(dir.file("home")) + " setsid -w " +
+  // torvik ARGS in work/, with TORVIK_LPT1 as given (unset when empty).
+  TorvikRun torvik(const std::vector<std::string>& args, const std::string& lpt1 = "") {
+    std::string command = "cd " + shellQuote(work) + " && env -u TORVIK_LPT1 HOME=" +
+                          shellQuote(dir.file("home")) + " XDG_CONFIG_HOME=" +
+                          shellQuote(dir.file("home")) +
+                          (lpt1.empty() ? "" : " TORVIK_LPT1=" + shellQuote(lpt1)) + " setsid -w " +
                           shellQuote(dir.file("prog/torvik"));
     for (const std::string& a : args) command += " " + shellQuote(a);
-    command += " </dev/null >" + shellQuote(dir.file("out")) + " 2>" + shellQuote(dir.file("err"));
+    command += " </dev/null >" + shellQuote(dir.file("torvik.stdout")) + " 2>" +
+               shellQuote(dir.file("torvik.stderr"));
     TorvikRun run;
     runCommand(command, &run.status);
-    run.out = readBytes(dir.file("out"));
-    run.err = readBytes(dir.file("err"));
+    run.out = readBytes(dir.file("torvik.stdout"));
+    run.err = readBytes(dir.file("torvik.stderr"));
     EXPECT_EQ(run.out.find('\x1B'), std::string::npos) << "escape code on standard output";
     EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << "escape code on standard error";
     return run;
@@ -53,6 +57,17 @@ class CommandLineTest : public HeadlessTest {
   std::string data;  // ends with "/"
   std::string work;  // ends with "/"
 };
+
+// Two printouts or exports the same, or where they first differ (they are too long to show).
+inline ::testing::AssertionResult sameBytes(const std::string& got, const std::string& expected) {
+  if (got == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+  return ::testing::AssertionFailure()
+         << got.size() << " bytes against " << expected.size() << ", first difference at byte "
+         << at << ": \"" << got.substr(at, 40) << "\" against \"" << expected.substr(at, 40)
+         << "\"";
+}
 
 inline void putKitField(std::string& bytes, std::size_t at, std::size_t width,
                     const std::string& text) {
