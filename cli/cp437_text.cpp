@@ -46,7 +46,12 @@ std::size_t decode(std::string_view text, std::size_t at, char32_t& codePoint) {
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char b : bytes) out += platform::cp437ToUtf8(static_cast<std::uint8_t>(b));
+  for (char b : bytes) {
+    if (b >= ' ' && b < 0x7F)
+      out += b;
+    else
+      out += platform::cp437ToUtf8(static_cast<std::uint8_t>(b));
+  }
   return out;
 }
 

@@ -43,8 +43,7 @@ void RunSearch(const CommandLine& c, Batch& batch) {
       LoadedSlFile loaded(file);
       const auto& table = slfile::ItemTable;
       const int last = console::shared.recordCount;  // the new-item slot
-      for (int hit = search::findNextHit(text, table, 0, last); hit != search::kNoHit;
-           hit = search::findNextHit(text, table, hit + 1, last)) {
+      for (const int hit : search::findAllHits(text, table, 0, last)) {
         const slfile::Record& item = table[static_cast<std::size_t>(hit)];
         const std::string line = file.shown + ":" + shown(item, slfile::ItemField::itemNumber) +
                                  ":" + shown(item, slfile::ItemField::nsn) + ":" +
