@@ -18,17 +18,17 @@ namespace {
 
 using namespace torvik::platform;
 
-// TORVIK_LPT1, or the printer found on this machine.
-std::string printerChoice() {
+// The port TORVIK_LPT1 names, or the one found on this machine.
+std::unique_ptr<PrinterPort> printerPort(std::string& why) {
   const char* lpt1 = std::getenv("TORVIK_LPT1");
-  return lpt1 != nullptr && *lpt1 != '\0' ? lpt1 : defaultPrinterPortSpec();
+  return lpt1 != nullptr && *lpt1 != '\0' ? makePrinterPort(lpt1, why) : makeDefaultPrinterPort();
 }
 
 int runFullScreen() {
   // The printer port is chosen once, before the terminal is touched, so a bad choice is
   // reported on a plain standard error.
   std::string why;
-  std::unique_ptr<PrinterPort> printer = makePrinterPort(printerChoice(), why);
+  std::unique_ptr<PrinterPort> printer = printerPort(why);
   if (!printer) {
     std::fprintf(stderr, "torvik: TORVIK_LPT1: %s\n", why.c_str());
     return 1;
@@ -57,7 +57,7 @@ int runFullScreen() {
 int runCommand(const torvik::cli::CommandLine& commandLine) {
   HeadlessConsole console;
   services().console = &console;
-  const torvik::cli::BatchPlatform platform{makePrinterPort, printerChoice};
+  const torvik::cli::BatchPlatform platform{makePrinterPort, printerPort};
   return torvik::cli::RunCommand(commandLine, platform, stdout, stderr);
 }
 

@@ -92,7 +92,8 @@ void BM_SearchLoadAndMatch(benchmark::State& state) {
     hits = 0;
     for (const std::string& name : names) {
       console::shared.currentFileName = name;
-      if (!slfile::loadSlFile(false)) state.SkipWithError("refused");
+      // Read, not taken, as the search reads the files it goes through.
+      if (!slfile::loadSlFile(false, false)) state.SkipWithError("refused");
       const int last = console::shared.recordCount;
       for (int at = search::findNextHit(text, slfile::ItemTable, 0, last); at != search::kNoHit;
            at = search::findNextHit(text, slfile::ItemTable, at + 1, last))

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/bench_environment.h"
 #include "console/console.h"
@@ -83,6 +84,28 @@ void BM_LoadAndSaveOf32767Records(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 2 * slfile::kMaxRecords * slfile::kRecordSize);
 }
 BENCHMARK(BM_LoadAndSaveOf32767Records)->Unit(benchmark::kMillisecond);
+
+// One small SL after another loaded and given up, as a search or a print job of many files
+// does: each load takes the file's lock (a lock file made, flushed and removed) and looks
+// for temporaries left beside it, in a data directory of range(0) files.
+void BM_LoadAndReleaseOfSmallFiles(benchmark::State& state) {
+  Environment env;
+  const int files = static_cast<int>(state.range(0));
+  writeDataDirectory(env, files);
+  std::vector<std::string> names;
+  for (int i = 0; i < files; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "K%07d.KTL", (i * 7919) % 10000000);
+    names.push_back(name);
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    console::shared.currentFileName = names[next++ % names.size()];
+    if (!slfile::loadSlFile(true)) state.SkipWithError("refused");
+    slfile::releaseCurrentFile();
+  }
+}
+BENCHMARK(BM_LoadAndReleaseOfSmallFiles)->Arg(200)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: the shell copies the same 4 MB file and flushes the copy to disk.
 void BM_CpAndSyncOfTheSameFile(benchmark::State& state) {

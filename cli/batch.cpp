@@ -165,11 +165,11 @@ bool Batch::allSlFiles(const std::string& dir, std::vector<SlFile>& found) {
   return true;
 }
 
-LoadedSlFile::LoadedSlFile(const SlFile& file) {
+LoadedSlFile::LoadedSlFile(const SlFile& file, bool take) {
   console::shared.dataPath = file.directory;
   console::shared.currentFileName = file.name;
   try {
-    if (!slfile::loadSlFile(false)) throw Stop{"not loaded"};
+    if (!slfile::loadSlFile(false, take)) throw Stop{"not loaded"};
   } catch (...) {
     slfile::releaseCurrentFile();
     throw;

@@ -64,11 +64,13 @@ class Batch {
   console::RunTimeErrorHandler savedErrorHandler_;
 };
 
-// Makes the file the current SL file (data path and name) and loads it; gives it up
-// however the scope ends. Throws Stop when the load is refused or fails.
+// Makes the file the current SL file (data path and name) and loads it, taking it as the
+// screens do (another program that has it open refuses it) or, with take false, only
+// reading it as a search does; gives it up however the scope ends. Throws Stop when the
+// load is refused or fails.
 class LoadedSlFile {
  public:
-  explicit LoadedSlFile(const SlFile& file);
+  explicit LoadedSlFile(const SlFile& file, bool take = true);
   ~LoadedSlFile();
   LoadedSlFile(const LoadedSlFile&) = delete;
   LoadedSlFile& operator=(const LoadedSlFile&) = delete;

@@ -50,8 +50,8 @@ struct BatchPlatform {
   // The printer port a TORVIK_LPT1 value names; null, with why, when it names none.
   std::unique_ptr<platform::PrinterPort> (*makePrinterPort)(const std::string& value,
                                                             std::string& why) = nullptr;
-  // The value printing uses without --to: TORVIK_LPT1, or the printer of this machine.
-  std::string (*printerChoice)() = nullptr;
+  // The port printing uses without --to: TORVIK_LPT1's, or the printer of this machine.
+  std::unique_ptr<platform::PrinterPort> (*printerPort)(std::string& why) = nullptr;
 };
 
 // Help, Version, Wrong and the batch commands, over the installed services (a console

@@ -43,10 +43,10 @@ bool loadPrinters(Batch& batch) {
 std::unique_ptr<platform::PrinterPort> openPort(const CommandLine& c, const BatchPlatform& p,
                                                 Batch& batch) {
   const bool given = !c.port.empty();
-  const std::string value = given ? c.port : p.printerChoice != nullptr ? p.printerChoice() : "";
   std::string why = "no printer ports in this program";
   std::unique_ptr<platform::PrinterPort> port;
-  if (p.makePrinterPort != nullptr) port = p.makePrinterPort(value, why);
+  if (given && p.makePrinterPort != nullptr) port = p.makePrinterPort(c.port, why);
+  if (!given && p.printerPort != nullptr) port = p.printerPort(why);
   if (!port) batch.report(given ? "--to " + c.port : "TORVIK_LPT1", why, kTrouble);
   return port;
 }
@@ -70,8 +70,9 @@ bool serialsOf(const CommandLine& c, std::size_t files, std::vector<std::string>
   return true;
 }
 
-// A Stop while printing: a box is the printer's status, the printing of this and the
-// files after it ends; a run-time error (an output file that cannot be written) is trouble.
+// A Stop while printing ends the printing of this file and the files after it: a box is
+// the printer's status; a run-time error (an output file that cannot be written) is
+// trouble.
 void reportPrintingStop(const Stop& stop, const std::string& subject, bool toPrinter,
                         Batch& batch) {
   platform::PrinterPort* port = platform::services().printer;
@@ -110,28 +111,42 @@ void printFiles(const CommandLine& c, const BatchPlatform& ports, Batch& batch) 
   if (job.toPrinter && !(port = openPort(c, ports, batch))) return;
   InstalledPort installed(port.get());
 
+  // The files that print; the listing of an SL without items is a message and nothing
+  // printed, as from the menu.
+  std::vector<std::size_t> printable;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    const SlFile& file = files[k];
     try {
-      LoadedSlFile loaded(file);
-      // The listing of an SL without items is a message and nothing printed.
+      LoadedSlFile loaded(files[k]);
       if (job.kind == printing::PrintKind::Listing &&
           console::shared.recordCount <= slfile::kHeaderRecords) {
-        batch.report(file.path(), "The File> " + file.name + " Is Empty.", kDeclined);
+        batch.report(files[k].path(), "The File> " + files[k].name + " Is Empty.", kDeclined);
         continue;
       }
+      printable.push_back(k);
     } catch (const Stop& stop) {
-      batch.report(file.path(), stop.message, kTrouble);
-      continue;
+      batch.report(files[k].path(), stop.message, kTrouble);
     }
-    job.files = {file.name};
-    job.serials = {serials[k]};
+  }
+
+  // One print job for the files of one directory, as the menu prints its chosen files (a
+  // spooler gets them as one job).
+  for (std::size_t from = 0; from < printable.size();) {
+    const std::string& directory = files[printable[from]].directory;
+    job.files.clear();
+    job.serials.clear();
+    std::size_t to = from;
+    for (; to < printable.size() && files[printable[to]].directory == directory; ++to) {
+      job.files.push_back(files[printable[to]].name);
+      job.serials.push_back(serials[printable[to]]);
+    }
+    console::shared.dataPath = directory;
     try {
       printing::runPreparedPrintJob(job);
     } catch (const Stop& stop) {
-      reportPrintingStop(stop, file.path(), job.toPrinter, batch);
-      if (stop.fromBox) return;
+      reportPrintingStop(stop, directory + console::shared.currentFileName, job.toPrinter, batch);
+      return;
     }
+    from = to;
   }
 }
 

@@ -40,7 +40,9 @@ void RunSearch(const CommandLine& c, Batch& batch) {
   bool found = false;
   for (const SlFile& file : files) {
     try {
-      LoadedSlFile loaded(file);
+      // Read, not taken: as Search > Match goes through files, another program may have
+      // them open.
+      LoadedSlFile loaded(file, false);
       const auto& table = slfile::ItemTable;
       const int last = console::shared.recordCount;  // the new-item slot
       for (const int hit : search::findAllHits(text, table, 0, last)) {

@@ -312,7 +312,19 @@ void GetCursor(int& row, int& column) {
 void ShowCursor() { scr().cursorVisible = true; }
 void HideCursor() { scr().cursorVisible = false; }
 
+namespace {
+
+// Every loop that waits for a key passes here, so a termination signal is acted on within
+// one key's handling, even while keys keep coming.
+void endIfTerminated() {
+  if (const int signal = platform::console().terminationSignal(); signal != 0)
+    throw TerminationRequested{signal};
+}
+
+}  // namespace
+
 void ReadInput(ConsoleRecord& record, std::string& keyText) {
+  endIfTerminated();
   record.shiftState = record.scanCode = record.charCode = 0;
   record.leftButton = record.rightButton = 0;
   keyText.clear();
@@ -345,7 +357,11 @@ void ReadInput(ConsoleRecord& record, std::string& keyText) {
   record.keyText = keyText;
 }
 
-void WaitForInput() { platform::console().waitForInput(); }
+void WaitForInput() {
+  endIfTerminated();
+  platform::console().waitForInput();
+  endIfTerminated();
+}
 
 bool IsCtrlHeld() { return state().lastKeyCtrl; }
 

@@ -96,6 +96,13 @@ void GetCursor(int& row, int& column);
 void ShowCursor();
 void HideCursor();
 
+// Thrown by ReadInput and WaitForInput once the console reports a termination signal
+// (a hang-up, SIGTERM, ...): every screen is left as it stands, and the program's top
+// level puts unsaved changes aside and ends with 128 + signal.
+struct TerminationRequested {
+  int signal;
+};
+
 // Polls once without waiting and reports the event into the record's event fields and
 // keyText (see ConsoleRecord). No event: scanCode and charCode both 0.
 void ReadInput(ConsoleRecord& record, std::string& keyText);

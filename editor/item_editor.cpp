@@ -173,7 +173,13 @@ int editItemField(ItemEditor& ed) {
   int exitCode = 0;
   for (;;) {
     SetCursor(rule.row, kValueColumn);
-    EditField(text, rule.field.width, rule.kind, kItemExitKeys, exitCode);
+    try {
+      EditField(text, rule.field.width, rule.kind, kItemExitKeys, exitCode);
+    } catch (const TerminationRequested&) {
+      // What is in the field when the program is told to end is kept with the rest.
+      slfile::setField(item, rule.field, text);
+      throw;
+    }
     slfile::setField(item, rule.field, text);
     if (exitCode != key::Ins) break;
     if (rule.copiable) text = ed.remembered[f];
@@ -217,7 +223,12 @@ bool editTitleFields(ItemEditor& ed) {
     SetCursor(rule.row, kValueColumn);
     FirstKeyReplaces = 2;
     int exitCode = 0;
-    EditField(text, rule.header.field.width, rule.kind, kTitleExitKeys, exitCode);
+    try {
+      EditField(text, rule.header.field.width, rule.kind, kTitleExitKeys, exitCode);
+    } catch (const TerminationRequested&) {
+      slfile::setField(header, rule.header.field, text);
+      throw;
+    }
     slfile::setField(header, rule.header.field, text);
     switch (exitCode) {
       case 0:

@@ -141,7 +141,7 @@ bool leave() {
       }
     }
   } else if (!changesOnlyInACopy) {
-    slfile::writeViewPosition(slfile::viewTopIndex, slfile::viewCursorRow);
+    writeViewPositionOnLeaving();
   }
   changesOnlyInACopy = false;
   slfile::releaseCurrentFile();

@@ -53,6 +53,11 @@ void noteLine();
 // opening a file and by a save to the current file.
 extern bool changesOnlyInACopy;
 
+// Leaving a file without pending changes: the view position goes into the file (only its
+// two words), unless the file is a link or not a regular file; when another program
+// changed the file since it was loaded, the user is asked first (No: Save As).
+void writeViewPositionOnLeaving();
+
 // A number typed into a text field: leading blanks skipped, an optional sign, digits and
 // an optional fraction, rounded to the nearest integer with a half going to the even
 // neighbour. Whatever follows the number is ignored; a text that does not start with a

@@ -10,6 +10,7 @@
 #include "console/text.h"
 #include "editor/editor.h"
 #include "editor/list_view_internal.h"
+#include "editor/save_name.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "slfile/item_table.h"
@@ -20,6 +21,9 @@ namespace {
 const char kBadName[] = "BAD FILE NAME AND/OR PATH OR DRIVE ERROR";
 const char kPressAnyKey[] = "Press Any Key.";
 const char kYesNo[] = "<Y> = Yes   <N> = No";
+const char kYesNoShort[] = "<Y> = Yes  <N> = No";
+const char kIsALink[] = " Is A Link.  Save It Under Another Name.";
+const char kWasChanged[] = " Was Changed Since It Was Opened.  Overwrite It?";
 constexpr int kDiskFull = 61;
 constexpr int kEsc = 27;
 
@@ -34,25 +38,6 @@ bool isBadNameCode(int code) {
   }
 }
 
-// The file list shows only names DOS could hold, so a name outside that form would be
-// saved where the user can never open it again.
-bool isDosNameChar(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool isDosFileName(const std::string& name) {
-  const auto dot = name.find('.');
-  const std::string base = name.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (dot != std::string::npos && ext.empty()) return false;
-  for (unsigned char c : base + ext)
-    if (!isDosNameChar(c)) return false;
-  return true;
-}
-
-
 std::string directoryPart(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -63,24 +48,10 @@ std::string fileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A name without a directory belongs in the data path; only the file-name part is put
-// into capitals and given the KTL extension (a "." in a directory is not an extension).
-std::string saveAsTarget(const std::string& typed, const std::string& dataPath) {
-  const bool hasDirectory = typed.find('/') != std::string::npos;
-  const std::string directory = hasDirectory ? directoryPart(typed) : dataPath;
-  std::string name = hasDirectory ? fileNamePart(typed) : typed;
-  const auto dot = name.find('.');
-  if (dot != std::string::npos && dot >= 1)
-    name = console::UpperCase(name.substr(0, dot + 1)) + "KTL";
-  else
-    name = console::UpperCase(name) + ".KTL";
-  return directory + name;
-}
-
 // Checks that can be made before anything is written.
 bool isUsableTarget(const std::string& target) {
   auto& files = platform::files();
-  if (!isDosFileName(fileNamePart(target))) return false;
+  if (!IsDosFileName(fileNamePart(target))) return false;
   std::string directory = directoryPart(target);
   if (directory.empty()) directory = "./";
   if (!files.isDirectory(directory) || !files.isWritableDirectory(directory)) return false;
@@ -119,7 +90,7 @@ bool askTargetName(const std::string& full, std::string& target) {
     RestoreScreenArea();
     return false;
   }
-  target = text == full ? full : saveAsTarget(text, shared.dataPath);
+  target = text == full ? full : SaveAsTarget(text, shared.dataPath);
   RestoreScreenArea();
   return true;
 }
@@ -174,7 +145,70 @@ void reopenCurrentFile(bool takeRecordCount, std::int16_t recordCount) {
   if (!takeRecordCount || code != 0) console::shared.recordCount = recordCount;
 }
 
+enum class Check { Write, SaveAs, Stop };
+
+// Before anything is written: never through a link, and never over the current file
+// after another program changed it without asking. confirmed: the user said to overwrite.
+Check checkTarget(const std::string& target, const std::string& full, bool& confirmed) {
+  confirmed = false;
+  // A directory of that name is a bad name, as it always was.
+  if (slfile::isLinkOrOddFile(target) && !platform::files().isDirectory(target)) {
+    console::ShowMessage(fileNamePart(target) + kIsALink, kPressAnyKey);
+    return Check::SaveAs;
+  }
+  if (target == full && slfile::currentFileChangedOnDisk()) {
+    const int answer = console::AskQuestion(fileNamePart(full) + kWasChanged, kYesNoShort, "YyNn");
+    if (answer == 'Y' || answer == 'y') {
+      confirmed = true;
+      return Check::Write;
+    }
+    return answer == 'N' || answer == 'n' ? Check::SaveAs : Check::Stop;
+  }
+  return Check::Write;
+}
+
 }  // namespace
+
+// The file list shows only names DOS could hold, so a name outside that form would be
+// saved where the user can never open it again.
+bool IsDosFileName(const std::string& name) {
+  auto allowed = [](unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+  };
+  const auto dot = name.find('.');
+  const std::string base = name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string::npos && ext.empty()) return false;
+  for (unsigned char c : base + ext)
+    if (!allowed(c)) return false;
+  return true;
+}
+
+std::string SaveAsTarget(const std::string& typed, const std::string& dataPath) {
+  const bool hasDirectory = typed.find('/') != std::string::npos;
+  const std::string directory = hasDirectory ? directoryPart(typed) : dataPath;
+  std::string name = hasDirectory ? fileNamePart(typed) : typed;
+  const auto dot = name.find('.');
+  if (dot != std::string::npos && dot >= 1)
+    name = console::UpperCase(name.substr(0, dot + 1)) + "KTL";
+  else
+    name = console::UpperCase(name) + ".KTL";
+  return directory + name;
+}
+
+void listview::writeViewPositionOnLeaving() {
+  const std::string full = slfile::currentFullName();
+  if (slfile::isLinkOrOddFile(full)) return;
+  if (slfile::currentFileChangedOnDisk()) {
+    const int answer =
+        console::AskQuestion(fileNamePart(full) + kWasChanged, kYesNoShort, "YyNn");
+    if (answer == 'N' || answer == 'n') saveSlFile(SaveMode::SaveAs);
+    if (answer != 'Y' && answer != 'y') return;
+  }
+  slfile::writeViewPosition(slfile::viewTopIndex, slfile::viewCursorRow);
+}
 
 void saveSlFile(SaveMode mode) {
   const std::string full = slfile::currentFullName();
@@ -188,9 +222,17 @@ void saveSlFile(SaveMode mode) {
       target = full;
       if (!askTargetName(full, target)) break;
     }
+    bool confirmed = false;
+    const Check check = checkTarget(target, full, confirmed);
+    if (check == Check::Stop) break;
+    if (check == Check::SaveAs) {
+      saveAs = true;
+      continue;
+    }
     slfile::closeCurrentFile();
     closed = true;
-    const Outcome outcome = writeTarget(target, saveAs);
+    // An overwrite the user just agreed to is not asked about a second time.
+    const Outcome outcome = writeTarget(target, saveAs && !confirmed);
     if (outcome == Outcome::Written) {
       if (target == full)
         listview::changesOnlyInACopy = false;

@@ -19,9 +19,9 @@ using FileHandle = int;
 constexpr int kNoEntryLimit = std::numeric_limits<int>::max();
 
 enum class OpenMode {
-  Read,           // existing file, read only
-  ReadWrite,      // existing file, read and write; never creates
-  Create,         // create or truncate, read and write
+  Read,           // existing file, read only; a symbolic link is followed
+  ReadWrite,      // existing file, read and write; never creates, never through a link
+  Create,         // create or truncate, read and write; never through a link
 };
 
 // One slot of a directory search, in the 32-byte layout of the DOS find buffer.
@@ -32,6 +32,31 @@ struct DirectoryEntry {
   std::uint32_t size = 0;
   std::string name;  // 8.3 name as found on disk, at most 12 characters
 };
+
+// What identifies the contents of a file on disk: another program's save (a new inode) or
+// a write in place (size, modification time) changes it.
+struct FileIdentity {
+  std::int64_t size = -1;
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The program that holds a file's lock, as its lock file names it.
+struct LockHolder {
+  std::string user;
+  std::string host;
+  long pid = 0;
+};
+
+enum class LockResult {
+  Taken,          // this program holds the lock now
+  HeldByAnother,  // another program holds it; the holder is filled in
+  Unavailable,    // no lock can be had here (read-only directory, no locking there)
+};
+
+using LockHandle = int;
 
 // The last failure: the run-time code and the DOS extended error number.
 struct LastError {
@@ -56,13 +81,33 @@ class Files {
   virtual int truncate(FileHandle handle, std::int64_t bytes) = 0;
   virtual int sync(FileHandle handle) = 0;
 
+  // The identity of an open file, or of the file a path leads to.
+  virtual int identify(FileHandle handle, FileIdentity& identity) = 0;
+  virtual int identify(const std::string& path, FileIdentity& identity) = 0;
+
   // Whole-file helpers.
   virtual int readFile(const std::string& path, std::string& bytes) = 0;
   // Writes bytes to a temporary file beside path, flushes it and renames it over path.
-  // On failure the temporary is removed and path is untouched.
+  // On failure the temporary is removed and path is untouched. A path that is a symbolic
+  // link or not a regular file is refused (75): a save never goes through a link. The
+  // temporary's name carries the writer's process id, and the writer holds it locked
+  // until it is renamed.
   virtual int replaceFile(const std::string& path, const std::string& bytes) = 0;
+  // Removes the temporaries of path whose writer is gone (a save that was killed). Only a
+  // program that holds path's lock calls it. Returns how many were removed.
+  virtual int removeStaleTemporaries(const std::string& path) = 0;
+
+  // The lock of a file that one program at a time may have open: an advisory lock on a
+  // hidden lock file beside it, which names the holder. A lock whose holder is gone is
+  // free. The lock is not given up by close or closeAll, only by unlock.
+  virtual LockResult lock(const std::string& path, LockHandle& handle, LockHolder& holder) = 0;
+  // Gives the lock up and removes the lock file.
+  virtual void unlock(LockHandle handle) = 0;
 
   virtual bool exists(const std::string& path) = 0;
+  // True when path itself is a regular file: not a symbolic link (not even to a regular
+  // file), directory, device or pipe.
+  virtual bool isRegularFile(const std::string& path) = 0;
   virtual bool isDirectory(const std::string& path) = 0;
   // True when a file could be created in the directory.
   virtual bool isWritableDirectory(const std::string& directory) = 0;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace torvik::platform {
@@ -31,6 +32,10 @@ struct DocumentInfo {
   // A title for spoolers: the file name, or "Test Print" / "Blank Form".
   std::string title;
   PrinterCodes codes;
+  // The print job the document belongs to: the documents of one job (the files of one
+  // Printing > Inventory run) share the number, and every job has a new one. A port that
+  // puts everything into one named file keeps a job's documents together in it.
+  std::uint32_t job = 0;
 };
 
 class PrinterPort {

@@ -19,6 +19,7 @@ void prepareBlankForm() {
 }
 
 void printPreparedBlankForm() {
+  beginPrintJob();
   prepareDocument(platform::DocumentKind::BlankForm, "");
   try {
     printInventory(PrintMode::Blank, "");

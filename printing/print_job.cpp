@@ -125,6 +125,7 @@ void runPreparedPrintJob(const PrintJob& job) {
   printJob = job;
   printJob.printed = 0;
   printJob.lastAborted = false;
+  beginPrintJob();
   for (std::size_t k = 0; k < printJob.files.size(); ++k) {
     if (printJob.lastAborted) {
       const int answer = console::AskQuestion("Do You Want To Abort Printing The Rest Of The Files?",

@@ -16,6 +16,7 @@ namespace {
 
 const char kStatusKeysLine[] = "<R> = Retry  <B> = By-Pass Check   <Esc> = Cancel Print Job";
 const char kYesNoLine[] = "<Y> = Yes  <N> = No";
+constexpr int kPortRow = 25;
 
 // The fault of a send to no port at all.
 constexpr std::int16_t kNoPortFault = 3;
@@ -29,6 +30,7 @@ struct Document {
   platform::DocumentInfo info;
 };
 Document document;
+std::uint32_t jobNumber = 0;
 
 struct OutputFile {
   bool open = false;
@@ -98,6 +100,20 @@ const char* statusMessage(int s, bool& ready, bool& problem) {
   return "There Is A Problem Accessing Your Printer.";
 }
 
+// The status question, with the port's own account of itself (a PDF directory that is
+// gone, a stopped queue, a missing font) on the bottom line while it is asked.
+int askAboutThePrinter(const std::string& message) {
+  const platform::PrinterPort* p = port();
+  if (p == nullptr) return console::AskQuestion(message, kStatusKeysLine, "RrBb");
+  console::SaveScreenArea(kPortRow, 1, kPortRow, 80);
+  std::string line = " Printer> " + p->description();
+  line.resize(80, ' ');
+  console::PrintAt(kPortRow, 1, line, console::InputFieldColour);
+  const int answer = console::AskQuestion(message, kStatusKeysLine, "RrBb");
+  console::RestoreScreenArea();
+  return answer;
+}
+
 }  // namespace
 
 void printLine(const std::string& text, bool endLine) {
@@ -121,7 +137,7 @@ PrinterAnswer printerStatusDialog() {
     }
     // A status without a message of its own cancels whatever the user answers.
     if (problem) cancelled = true;
-    const int answer = console::AskQuestion(message, kStatusKeysLine, "RrBb");
+    const int answer = askAboutThePrinter(message);
     if (answer == 'R' || answer == 'r') {
       retried = true;
       continue;
@@ -146,8 +162,11 @@ bool abortCheck(const std::string& fileName) {
   return answer == 'Y' || answer == 'y';
 }
 
+void beginPrintJob() { ++jobNumber; }
+
 void prepareDocument(platform::DocumentKind kind, const std::string& fileName) {
   document = Document{};
+  document.info.job = jobNumber;
   document.prepared = true;
   document.info.kind = kind;
   document.info.fileName = fileName;

@@ -49,6 +49,8 @@ PrinterAnswer printerStatusDialog();
 // After every printed line: a pending fault, or Esc answered Y, ends the file's printing.
 bool abortCheck(const std::string& fileName);
 
+// A print job begins: the documents prepared from now on belong to it.
+void beginPrintJob();
 // The next bytes for the printer start this document; it begins with the first of them
 // (a printout that sends nothing is no document).
 void prepareDocument(platform::DocumentKind kind, const std::string& fileName);

@@ -52,6 +52,7 @@ void prepareTestPrint() {
 }
 
 void printPreparedTestPage() {
+  beginPrintJob();
   prepareDocument(platform::DocumentKind::TestPrint, "");
   try {
     printInventory(PrintMode::Test, "");

@@ -155,6 +155,9 @@ Outcome searchCurrentFile() {
   for (;;) {
     const int hit = findNextHit(searchText, ItemTable, from, last);
     if (hit == kNoHit) return Outcome::Complete;
+    // Files are only read while searched; one is taken once a hit of it shows, since E
+    // edits it. One that another program has open is passed over.
+    if (!slfile::takeCurrentFile()) return Outcome::Complete;
     showHit(hit);
     switch (waitForHitKey()) {
       case key::N:
@@ -178,7 +181,7 @@ Outcome searchEachFile(const std::vector<std::string>& files, State& state) {
   for (const std::string& name : files) {
     console::shared.currentFileName = name;
     CurrentFile current;
-    if (!slfile::loadSlFile(true)) continue;
+    if (!slfile::loadSlFile(true, false)) continue;
     if (state == State::Ask) {
       if (!askSearchText()) return Outcome::Menu;
       state = State::New;

@@ -42,6 +42,22 @@ void takeEightBitAlt(ConsoleRecord& r) {
   r.keyText = std::string(1, '\0') + static_cast<char>(r.scanCode);
 }
 
+constexpr int kPrintingMenu = 2;
+
+// The Printing menu's items say where a printout would go: the port's name at the end of
+// the help line, cut to the room the help leaves.
+std::string withPrinterPort(const std::string& help, int width) {
+  const platform::PrinterPort* port = platform::services().printer;
+  if (port == nullptr) return help;
+  std::string name = "Printer> " + port->description();
+  const int room = width - 2 - static_cast<int>(help.size()) - 3;
+  if (room < 12) return help;
+  if (static_cast<int>(name.size()) > room) name.resize(static_cast<std::size_t>(room));
+  std::string line = help;
+  line.resize(static_cast<std::size_t>(width - 2) - name.size(), ' ');
+  return line + name;
+}
+
 std::string fitted(const std::string& text, int width) {
   std::string out = text.substr(0, std::max(0, width));
   out.resize(std::max(0, width), ' ');
@@ -208,7 +224,8 @@ void MenuCall::highlightItem(int k) {
   item_ = k;
   recolour(r_.top + k + 1, left_ + 1, left_ + width_ - 2,
            disabled(menu_, k) ? r_.disabledHighlightColour : r_.highlightColour);
-  showHelp(t_.helpTexts[menu_][k]);
+  const std::string& help = t_.helpTexts[menu_][k];
+  showHelp(menu_ == kPrintingMenu ? withPrinterPort(help, r_.screenColumns) : help);
 }
 
 void MenuCall::closeMenu() {

@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <cstdio>
+
 #include "console/console.h"
 #include "console/prompt_box.h"
 #include "console/run_time_error.h"
@@ -7,6 +9,7 @@
 #include "platform/services.h"
 #include "shell/configuration.h"
 #include "shell/menu_bar.h"
+#include "shell/rescue_notice.h"
 #include "shell/run_time_errors.h"
 #include "shell/title_screen.h"
 #include "slfile/file_list.h"
@@ -16,10 +19,18 @@ namespace torvik::shell {
 console::ExitKeyList EscOnlyExitKeys = ":1:";
 std::string StartupFailureText;
 
+namespace {
+
+// The rescue notice comes once a run, not again after Main Menu.
+bool rescueNoticeShown = false;
+
+}  // namespace
+
 int StartProgram() {
   FillMenuTables(MenuTables);
   FillSelectionTitles();
   StartupFailureText.clear();
+  rescueNoticeShown = false;
   for (;;) {
     try {
       // An action abandoned by Main Menu may have left the item editor's key mapping on.
@@ -40,6 +51,11 @@ int StartProgram() {
       console::ReleaseConsole();
       StartupFailureText = RunTimeErrorText(failure.code) + ": " + failure.step;
       return 1;
+    } catch (const console::TerminationRequested& ended) {
+      std::string message;
+      const int status = EndOnSignal(ended.signal, message);
+      if (!message.empty()) std::fprintf(stderr, "torvik: %s\n", message.c_str());
+      return status;
     }
   }
   platform::files().closeAll();
@@ -54,6 +70,11 @@ void RunMainLoop() {
   int currentMenu = 0, currentItem = 0;
 
   PrepareStartupFiles();
+  if (!rescueNoticeShown) {
+    rescueNoticeShown = true;
+    ShowTitleScreen();
+    ShowRescueNotice();
+  }
   EscOnlyExitKeys = ":1:";
   hotKeys[1] = "\x1B";
   hotKeys[2] = "\r";

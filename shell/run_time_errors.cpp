@@ -4,6 +4,7 @@
 #include "console/run_time_error.h"
 #include "platform/services.h"
 #include "shell/configuration.h"
+#include "slfile/item_table.h"
 
 namespace torvik::shell {
 
@@ -62,6 +63,8 @@ void HandleRunTimeError(int code) {
   console::PromptBox(RunTimeErrorText(code), "<R> = Retry    <Esc> = Main Menu", "Rr", answer);
   if (answer == 'R' || answer == 'r') return;
   restartedAt = startupStep;
+  // Main Menu leaves the open SL: another program may have it now.
+  slfile::releaseCurrentFile();
   platform::files().closeAll();
   throw console::RestartProgram{};
 }

@@ -11,9 +11,9 @@ constexpr int kDiskFull = 61;
 constexpr int kDosWriteFault = 29;
 
 const char* const kOperations[] = {"open",     "close",    "readAt",   "writeAt",
-                                   "size",     "truncate", "sync",     "readFile",
-                                   "replaceFile", "makeDirectories", "remove",
-                                   "rename",   "readDirectory"};
+                                   "size",     "truncate", "sync",     "identify",
+                                   "readFile", "replaceFile", "makeDirectories", "remove",
+                                   "rename",   "readDirectory", "lock"};
 
 bool knownOperation(const std::string& name) {
   for (const char* op : kOperations) {
@@ -119,6 +119,34 @@ int FaultyFiles::truncate(FileHandle handle, std::int64_t bytes) {
 int FaultyFiles::sync(FileHandle handle) {
   int code = 0;
   return injected("sync", code) ? code : inner_.sync(handle);
+}
+
+int FaultyFiles::identify(FileHandle handle, FileIdentity& identity) {
+  int code = 0;
+  if (injected("identify", code)) {
+    identity = FileIdentity{};
+    return code;
+  }
+  return inner_.identify(handle, identity);
+}
+
+int FaultyFiles::identify(const std::string& path, FileIdentity& identity) {
+  int code = 0;
+  if (injected("identify", code)) {
+    identity = FileIdentity{};
+    return code;
+  }
+  return inner_.identify(path, identity);
+}
+
+LockResult FaultyFiles::lock(const std::string& path, LockHandle& handle, LockHolder& holder) {
+  int code = 0;
+  if (injected("lock", code)) {
+    handle = 0;
+    holder = LockHolder{};
+    return LockResult::Unavailable;
+  }
+  return inner_.lock(path, handle, holder);
 }
 
 int FaultyFiles::readFile(const std::string& path, std::string& bytes) {

@@ -21,9 +21,9 @@ class FaultyFiles : public Files {
   void failWritesAfter(std::int64_t bytes);
   // The next `times` calls of `operation` fail with runtimeCode and dosCode without
   // reaching the inner service. Operations are named as the members: "open", "close",
-  // "readAt", "writeAt", "size", "truncate", "sync", "readFile", "replaceFile",
-  // "makeDirectories", "remove", "rename", "readDirectory". An unknown name throws
-  // std::invalid_argument.
+  // "readAt", "writeAt", "size", "truncate", "sync", "identify", "readFile", "replaceFile",
+  // "makeDirectories", "remove", "rename", "readDirectory", "lock" (a refused lock is
+  // Unavailable). An unknown name throws std::invalid_argument.
   void failNext(const std::string& operation, int times, int runtimeCode, int dosCode);
   // The disk has room again and nothing else fails.
   void clearFaults();
@@ -39,9 +39,21 @@ class FaultyFiles : public Files {
   int size(FileHandle handle, std::int64_t& bytes) override;
   int truncate(FileHandle handle, std::int64_t bytes) override;
   int sync(FileHandle handle) override;
+  int identify(FileHandle handle, FileIdentity& identity) override;
+  int identify(const std::string& path, FileIdentity& identity) override;
   int readFile(const std::string& path, std::string& bytes) override;
   int replaceFile(const std::string& path, const std::string& bytes) override;
+  int removeStaleTemporaries(const std::string& path) override {
+    ++calls_["removeStaleTemporaries"];
+    return inner_.removeStaleTemporaries(path);
+  }
+  LockResult lock(const std::string& path, LockHandle& handle, LockHolder& holder) override;
+  void unlock(LockHandle handle) override {
+    ++calls_["unlock"];
+    inner_.unlock(handle);
+  }
   bool exists(const std::string& path) override { return inner_.exists(path); }
+  bool isRegularFile(const std::string& path) override { return inner_.isRegularFile(path); }
   bool isDirectory(const std::string& path) override { return inner_.isDirectory(path); }
   bool isWritableDirectory(const std::string& directory) override {
     return inner_.isWritableDirectory(directory);

@@ -2,17 +2,23 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace torvik::platform {
 
@@ -114,15 +120,47 @@ std::string randomSuffix() {
   return s;
 }
 
-// Opens a new hidden temporary beside the target; fd and name receive it.
+// An advisory write lock on the whole of an open file, held by its open file description
+// (an OFD lock: other descriptions conflict with it, in this process too, and it works
+// over NFS). 0, or the errno of the failure (EAGAIN or EACCES: another holds it).
+int lockWhole(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;
+  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+bool heldByAnother(int err) { return err == EAGAIN || err == EACCES; }
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// "." + NAME + ".tmp-": the start of every temporary of a target called NAME.
+std::string temporaryStem(const std::string& base) {
+  // Keep the temporary's name within NAME_MAX even for a long target name.
+  return "." + base.substr(0, 200) + ".tmp-";
+}
+
+// Opens a new hidden temporary beside the target, named with this process's id and held
+// locked while it is written, so that a cleaner can tell it from one whose writer was
+// killed. fd and name receive it.
 int createTemporary(const std::string& directory, const std::string& base, mode_t mode,
                     int& fd, std::string& name) {
-  // Keep the temporary's name within NAME_MAX even for a long target name.
-  std::string stem = "." + base.substr(0, 200) + ".tmp-";
+  const std::string stem = temporaryStem(base) + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = directory + stem + randomSuffix();
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return 0;
+    if (fd >= 0) {
+      // Without locking on this file system the temporary is simply never cleaned up.
+      lockWhole(fd);
+      return 0;
+    }
     if (errno != EEXIST && errno != EINTR) return errno;
   }
   return EEXIST;
@@ -269,13 +307,205 @@ bool matchesDosPattern(const std::string& pattern, const std::string& name) {
   return true;
 }
 
+namespace {
+
+// A holder's name as another program wrote it: shown on the screen, so only printable
+// ASCII, and short.
+std::string printableField(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c > 0x20 && c < 0x7F) out += static_cast<char>(c);
+    if (out.size() == 32) break;
+  }
+  return out;
+}
+
+std::string thisUser() {
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_name != nullptr && found->pw_name[0] != '\0')
+    return found->pw_name;
+  for (const char* name : {"USER", "LOGNAME"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return value;
+  }
+  return "uid " + std::to_string(::geteuid());
+}
+
+std::string thisHost() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) == 0 && name[0] != '\0') return name;
+  return "localhost";
+}
+
+// The three lines of a lock file: user, host, process id.
+std::string holderRecord() {
+  static const std::string names =
+      printableField(thisUser()) + "\n" + printableField(thisHost()) + "\n";
+  return names + std::to_string(::getpid()) + "\n";
+}
+
+bool readHolder(int fd, LockHolder& holder) {
+  char buffer[512];
+  ssize_t n;
+  do {
+    n = ::pread(fd, buffer, sizeof buffer, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  std::string text(buffer, static_cast<std::size_t>(n));
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at <= text.size() && lines.size() < 3) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  lines.resize(3);
+  holder.user = printableField(lines[0]);
+  holder.host = printableField(lines[1]);
+  holder.pid = std::strtol(lines[2].c_str(), nullptr, 10);
+  return !holder.user.empty() || !holder.host.empty();
+}
+
+// A file system shared by other machines: what is written there reaches them only once it
+// is flushed. On a local one every program sees it at once.
+bool onNetworkFileSystem(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return true;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFE534D42:  // SMB2
+    case 0xFF534D42:  // CIFS
+    case 0x65735546:  // FUSE (sshfs, GlusterFS, ...)
+    case 0x01021997:  // 9P
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+    case 0x0BD00BD0:  // Lustre
+    case 0x01161970:  // GFS2
+    case 0x7461636F:  // OCFS2
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The holder of a lock that was refused. It writes its names right after taking the lock:
+// a refusal that comes in between waits a moment for them.
+void readHolderOfBusyLock(int fd, LockHolder& holder) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (readHolder(fd, holder)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
+std::string PosixFiles::lockFileName(const std::string& path) {
+  const std::string base = namePart(path);
+  return base.empty() ? std::string() : directoryPart(path) + "." + base + ".lock";
+}
+
+LockResult PosixFiles::lock(const std::string& path, LockHandle& handle, LockHolder& holder) {
+  handle = 0;
+  holder = LockHolder{};
+  const std::string lockPath = lockFileName(path);
+  if (lockPath.empty()) return LockResult::Unavailable;
+  // Whoever may write the SL may lock it: the lock file takes the SL's permissions.
+  struct stat sl {};
+  const bool slFound = ::stat(path.c_str(), &sl) == 0;
+  const mode_t mode = slFound ? (sl.st_mode & 0666) : 0666;
+  // A lock file that vanished between its opening and its locking (its holder removed it
+  // on the way out) is opened again.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    bool created = true;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) {
+      created = false;
+      fd = ::open(lockPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) continue;
+    }
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      // A lock file that may not be written (another user's, a read-only directory) can
+      // still tell whether its lock is held.
+      if (errno == EACCES || errno == EPERM) {
+        int probe = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (probe >= 0) {
+          struct flock fl {};
+          fl.l_type = F_WRLCK;
+          fl.l_whence = SEEK_SET;
+          struct stat st {};
+          const bool busy = ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode) &&
+                            ::fcntl(probe, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+          if (busy) readHolderOfBusyLock(probe, holder);
+          closeDescriptor(probe);
+          if (busy) return LockResult::HeldByAnother;
+        }
+      }
+      return LockResult::Unavailable;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      closeDescriptor(fd);
+      return LockResult::Unavailable;  // something else stands there: left alone
+    }
+    if (created && slFound) ::fchmod(fd, mode);  // past the umask
+    if (int err = lockWhole(fd); err != 0) {
+      if (heldByAnother(err)) readHolderOfBusyLock(fd, holder);
+      if (created && !heldByAnother(err)) ::unlink(lockPath.c_str());
+      closeDescriptor(fd);
+      return heldByAnother(err) ? LockResult::HeldByAnother : LockResult::Unavailable;
+    }
+    struct stat named {};
+    if (::lstat(lockPath.c_str(), &named) != 0 || !sameFile(opened, named)) {
+      closeDescriptor(fd);
+      continue;
+    }
+    const std::string record = holderRecord();
+    // Written first and cut to its length after: a file cut to nothing and written again
+    // is flushed to the disk when it is closed (ext4 does so), which costs a lock dearly.
+    if (writeAll(fd, 0, record.data(), record.size()) == 0 &&
+        (created || ::ftruncate(fd, static_cast<off_t>(record.size())) == 0) &&
+        onNetworkFileSystem(fd)) {
+      // Flushed, so that programs on other machines can read it.
+      ::fdatasync(fd);
+    }
+    while (locks_.count(nextLock_) != 0 || nextLock_ <= 0) nextLock_ = nextLock_ <= 0 ? 1 : nextLock_ + 1;
+    handle = nextLock_++;
+    locks_[handle] = HeldLock{fd, lockPath, opened.st_dev, opened.st_ino};
+    return LockResult::Taken;
+  }
+  return LockResult::Unavailable;
+}
+
+void PosixFiles::unlock(LockHandle handle) {
+  auto it = locks_.find(handle);
+  if (it == locks_.end()) return;
+  const HeldLock held = it->second;
+  locks_.erase(it);
+  struct stat named {};
+  // Removed while still locked: a program that opened it meanwhile finds, once it has the
+  // lock, that the name is gone, and starts again with a new file.
+  if (::lstat(held.path.c_str(), &named) == 0 && named.st_dev == held.device &&
+      named.st_ino == held.inode)
+    ::unlink(held.path.c_str());
+  closeDescriptor(held.fd);
+}
+
 PosixFiles::PosixFiles() {
   // A write past the file-size limit must fail with EFBIG (reported as a full disk), not
   // end the program.
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
-PosixFiles::~PosixFiles() { closeAll(); }
+PosixFiles::~PosixFiles() {
+  closeAll();
+  while (!locks_.empty()) unlock(locks_.begin()->first);
+}
 
 int PosixFiles::fail(int err) {
   last_.runtimeCode = runtimeCodeForErrno(err);
@@ -303,8 +533,8 @@ int PosixFiles::open(const std::string& path, OpenMode mode, FileHandle& handle)
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::ReadWrite: flags |= O_RDWR; break;
-    case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR | O_NOFOLLOW; break;
+    case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW; break;
   }
   // O_NONBLOCK keeps a FIFO given as a file name from hanging the program at open.
   int fd;
@@ -407,6 +637,38 @@ int PosixFiles::sync(FileHandle handle) {
   return 0;
 }
 
+namespace {
+
+FileIdentity identityOf(const struct stat& st) {
+  FileIdentity id;
+  id.size = st.st_size;
+  id.modifiedNanoseconds =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  return id;
+}
+
+}  // namespace
+
+int PosixFiles::identify(FileHandle handle, FileIdentity& identity) {
+  identity = FileIdentity{};
+  int fd = descriptor(handle);
+  if (fd < 0) return fail(EBADF);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(errno);
+  identity = identityOf(st);
+  return 0;
+}
+
+int PosixFiles::identify(const std::string& path, FileIdentity& identity) {
+  identity = FileIdentity{};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return failPath(errno, path);
+  identity = identityOf(st);
+  return 0;
+}
+
 int PosixFiles::readFile(const std::string& path, std::string& bytes) {
   bytes.clear();
   FileHandle handle = 0;
@@ -429,24 +691,20 @@ int PosixFiles::readFile(const std::string& path, std::string& bytes) {
 }
 
 int PosixFiles::replaceFile(const std::string& path, const std::string& bytes) {
-  std::string target = path;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  std::string directory = directoryPart(target);
-  std::string base = namePart(target);
+  const std::string directory = directoryPart(path);
+  const std::string base = namePart(path);
   if (base.empty()) return fail(EISDIR);
 
-  bool existed = ::stat(target.c_str(), &st) == 0;
+  struct stat st {};
+  const bool existed = ::lstat(path.c_str(), &st) == 0;
+  if (!existed && errno != ENOENT) return failPath(errno, path);
   if (existed && S_ISDIR(st.st_mode)) return fail(EISDIR);
-  if (!existed && errno != ENOENT) return failPath(errno, target);
+  // Renaming over a link would put the file where the link was; writing where it points
+  // would let whoever made the link choose which file a save replaces. Neither is done.
+  if (existed && !S_ISREG(st.st_mode)) return fail(ELOOP);
   // The rename would go through even over a file the user may not write; refuse it as
   // writing the file in place would have been refused.
-  if (existed && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+  if (existed && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
       (errno == EACCES || errno == EPERM || errno == EROFS)) {
     return fail(errno);
   }
@@ -456,7 +714,7 @@ int PosixFiles::replaceFile(const std::string& path, const std::string& bytes) {
   // A new file gets the usual 0666 less the umask; an existing one keeps its bits.
   if (int err = createTemporary(directory, base, existed ? 0600 : 0666, fd, temporary);
       err != 0) {
-    return failPath(err, target);
+    return failPath(err, path);
   }
   int err = 0;
   if (existed) {
@@ -474,15 +732,72 @@ int PosixFiles::replaceFile(const std::string& path, const std::string& bytes) {
       break;
     }
   }
-  int closeErr = closeDescriptor(fd);
-  if (err == 0) err = closeErr;
-  if (err == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
+  // The temporary stays open, and so locked, until it has its final name.
+  if (err == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temporary.c_str());
-    return failPath(err, target);
+    closeDescriptor(fd);
+    return failPath(err, path);
   }
+  closeDescriptor(fd);  // flushed already: nothing is left for close to report
   syncDirectory(directory);
   return 0;
+}
+
+int PosixFiles::removeStaleTemporaries(const std::string& path) {
+  const std::string directory = openableDirectory(directoryPart(path));
+  const std::string stem = temporaryStem(namePart(path));
+  int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return 0;
+  // Reading a large directory for every file a search or a print job opens would cost
+  // more than the rest of the load: the temporaries found are kept for a few seconds. One
+  // left meanwhile is found by a later look.
+  TemporaryScan& scan = scans_[directory];
+  const auto now = std::chrono::steady_clock::now();
+  if (scan.names.empty() || now - scan.when > std::chrono::seconds(2)) {
+    scan = TemporaryScan{now, {}};
+    int listFd = ::dup(dirFd);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (dir == nullptr) {
+      if (listFd >= 0) closeDescriptor(listFd);
+      closeDescriptor(dirFd);
+      return 0;
+    }
+    while (struct dirent* d = ::readdir(dir)) {
+      const std::string_view name(d->d_name);
+      if (name.size() > 1 && name[0] == '.' && name.find(".tmp-") != std::string_view::npos)
+        scan.names.emplace_back(name);
+    }
+    ::closedir(dir);
+    if (scan.names.empty()) scan.names.emplace_back();  // looked: none
+  }
+  int removed = 0;
+  for (auto it = scan.names.begin(); it != scan.names.end();) {
+    const std::string& name = *it;
+    if (name.empty() || name.compare(0, stem.size(), stem) != 0) {
+      ++it;
+      continue;
+    }
+    bool gone = false;
+    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      gone = errno == ENOENT;  // a link, or not ours to remove, stays listed
+    } else {
+      struct stat opened {}, named {};
+      // A writer that is still at work holds its temporary locked: only one whose lock is
+      // free, and that is still the file of that name, is removed.
+      if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockWhole(fd) == 0 &&
+          ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          sameFile(opened, named) && ::unlinkat(dirFd, name.c_str(), 0) == 0) {
+        ++removed;
+        gone = true;
+      }
+      closeDescriptor(fd);
+    }
+    it = gone ? scan.names.erase(it) : it + 1;
+  }
+  closeDescriptor(dirFd);
+  return removed;
 }
 
 // The name is taken when the directory holds an entry of that name, even a link that
@@ -490,6 +805,11 @@ int PosixFiles::replaceFile(const std::string& path, const std::string& bytes) {
 bool PosixFiles::exists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+bool PosixFiles::isRegularFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PosixFiles::isDirectory(const std::string& path) {

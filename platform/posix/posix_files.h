@@ -2,7 +2,10 @@
 // to the DOS extended error numbers.
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -21,12 +24,24 @@ class PosixFiles : public Files {
   int size(FileHandle handle, std::int64_t& bytes) override;
   int truncate(FileHandle handle, std::int64_t bytes) override;
   int sync(FileHandle handle) override;
+  int identify(FileHandle handle, FileIdentity& identity) override;
+  int identify(const std::string& path, FileIdentity& identity) override;
   int readFile(const std::string& path, std::string& bytes) override;
-  // The temporary is ".NAME.tmp-XXXXXX" beside the target (hidden, so never listed); a
-  // target that is a symbolic link is replaced where the link points. An existing
-  // target's permission bits (and, where allowed, its owner) are kept.
+  // The temporary is ".NAME.tmp-PID-XXXXXX" beside the target (hidden, so never listed),
+  // OFD-locked by its writer until the rename. An existing target's permission bits (and,
+  // where allowed, its owner) are kept.
   int replaceFile(const std::string& path, const std::string& bytes) override;
+  // Removes the ".NAME.tmp-*" files beside path whose lock is free. The directory is read
+  // at most every two seconds; what it held then is used in between.
+  int removeStaleTemporaries(const std::string& path) override;
+  // An OFD write lock on ".NAME.lock" beside path; the file holds three lines: user, host
+  // and process id, flushed on a network file system. A lock file created here takes
+  // path's permission bits (without x), so that everyone who may write the file may lock it.
+  LockResult lock(const std::string& path, LockHandle& handle, LockHolder& holder) override;
+  void unlock(LockHandle handle) override;
+  static std::string lockFileName(const std::string& path);
   bool exists(const std::string& path) override;
+  bool isRegularFile(const std::string& path) override;
   bool isDirectory(const std::string& path) override;
   // Tries to create (and removes) a file in the directory, so permissions, ACLs,
   // read-only mounts and root's privileges all count as they would for a real save.
@@ -53,8 +68,20 @@ class PosixFiles : public Files {
   // As fail, but a missing file whose directory is missing too is "path not found".
   int failPath(int err, const std::string& path);
   int descriptor(FileHandle handle) const;  // -1 when the handle is not open
+  struct HeldLock {
+    int fd;
+    std::string path;
+    std::uint64_t device, inode;
+  };
   std::map<FileHandle, int> open_;  // handle -> descriptor
   FileHandle nextHandle_ = 1;
+  std::map<LockHandle, HeldLock> locks_;
+  LockHandle nextLock_ = 1;
+  struct TemporaryScan {
+    std::chrono::steady_clock::time_point when;
+    std::vector<std::string> names;  // the temporaries a directory held then
+  };
+  std::map<std::string, TemporaryScan> scans_;
   LastError last_;
 };
 

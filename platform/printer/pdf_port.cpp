@@ -148,15 +148,22 @@ class PdfPort : public PrinterPort {
   bool endDocument() override {
     if (!open_) return true;
     if (pdf_.empty()) {
-      RenderedDocument pages = renderPages(bytes_, document_.codes, format_);
+      pending_ = renderPages(bytes_, document_.codes, format_);
       // Nothing reached paper (an abort before the first line): no file, and an older
       // PDF of the same name stays.
-      if (pages.pages.empty()) {
+      if (pending_.pages.empty()) {
         dropDocument();
         return true;
       }
+      // One named file holds every document of a print job, in the order printed.
+      const bool continuesJob = !directory_ && !kept_.pages.empty() && keptJob_ == document_.job;
+      if (continuesJob) {
+        pending_.pages.insert(pending_.pages.begin(), kept_.pages.begin(), kept_.pages.end());
+      } else {
+        keptTitle_ = title();
+      }
       std::string error;
-      if (!writePdf(pages, paper_, title(), pdf_, error)) {
+      if (!writePdf(pending_, paper_, keptTitle_, pdf_, error)) {
         problem_ = error;
         return false;
       }
@@ -165,6 +172,10 @@ class PdfPort : public PrinterPort {
     if (!writable(why, 0) || !store(why)) {
       problem_ = why;
       return false;
+    }
+    if (!directory_) {
+      kept_ = std::move(pending_);
+      keptJob_ = document_.job;
     }
     dropDocument();
     return true;
@@ -184,6 +195,7 @@ class PdfPort : public PrinterPort {
     bytes_.shrink_to_fit();
     pdf_.clear();
     pdf_.shrink_to_fit();
+    pending_ = RenderedDocument{};
     problem_.clear();
   }
 
@@ -268,7 +280,13 @@ class PdfPort : public PrinterPort {
   DocumentInfo document_;
   std::string bytes_;
   std::string pdf_;  // rendered, waiting to be stored
+  RenderedDocument pending_;  // the pages pdf_ was drawn from
   std::string problem_;
+
+  // File mode: the pages already in the file, and the job they came from.
+  RenderedDocument kept_;
+  std::uint32_t keptJob_ = 0;
+  std::string keptTitle_;
 };
 
 }  // namespace

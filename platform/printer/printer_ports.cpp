@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <future>
+
 #include "platform/printer/device_printer.h"
 #include "platform/printer/file_printer.h"
 #include "platform/printer/no_printer.h"
 #include "platform/printer/socket_printer.h"
+#include "platform/printer/spool_ports.h"
 
 namespace torvik::platform {
 
@@ -38,6 +41,22 @@ std::unique_ptr<PrinterPort> makeSocket(const std::string& address, std::string&
   return std::make_unique<SocketPrinter>(host, port);
 }
 
+std::unique_ptr<PrinterPort> makePdf(const std::string& path, std::string& error) {
+  return makePdfPort(path, error);
+}
+
+std::unique_ptr<PrinterPort> makeCups(const std::string& queue, std::string& error) {
+  return makeCupsPort(queue, false, error);
+}
+
+std::unique_ptr<PrinterPort> makeCupsRaw(const std::string& queue, std::string& error) {
+  if (queue.empty()) {
+    error = "cups-raw: needs a queue (cups-raw:QUEUE)";
+    return nullptr;
+  }
+  return makeCupsPort(queue, true, error);
+}
+
 std::unique_ptr<PrinterPort> makeNone(const std::string& rest, std::string& error) {
   if (!rest.empty()) {
     error = "none takes nothing after it";
@@ -53,6 +72,9 @@ struct Form {
   Maker make;
 };
 const Form kForms[] = {
+    {"pdf:", "pdf:PATH", makePdf},
+    {"cups-raw:", "cups-raw:QUEUE", makeCupsRaw},
+    {"cups:", "cups:QUEUE", makeCups},
     {"file:", "file:PATH", makeFile},
     {"dev:", "dev:PATH", makeDevice},
     {"socket:", "socket:HOST:PORT", makeSocket},
@@ -85,6 +107,48 @@ std::string defaultPrinterPortSpec() {
   for (const char* device : {"/dev/usb/lp0", "/dev/lp0"})
     if (isCharacterDevice(device)) return std::string("dev:") + device;
   return "none";
+}
+
+namespace {
+
+// Well under a second: the user is waiting for the Printing menu or the first line.
+constexpr int kCupsProbeMs = 300;
+
+std::unique_ptr<PrinterPort> chooseDefaultPort() {
+  std::string error;
+  const std::string queue = probeCupsDefaultDestination(kCupsProbeMs);
+  if (!queue.empty())
+    if (auto port = makeCupsPort(queue, false, error)) return port;
+  if (auto port = makePrinterPort(defaultPrinterPortSpec(), error)) return port;
+  return std::make_unique<NoPrinter>();
+}
+
+// Hands everything to the port the background choice made, once it is made.
+class DefaultPrinterPort : public PrinterPort {
+ public:
+  DefaultPrinterPort() : choice_(std::async(std::launch::async, chooseDefaultPort)) {}
+
+  void beginDocument(const DocumentInfo& document) override { chosen().beginDocument(document); }
+  std::size_t send(const std::string& bytes) override { return chosen().send(bytes); }
+  int status() override { return chosen().status(); }
+  bool endDocument() override { return chosen().endDocument(); }
+  void discardDocument() override { chosen().discardDocument(); }
+  std::string description() const override { return chosen().description(); }
+
+ private:
+  PrinterPort& chosen() const {
+    if (!port_) port_ = choice_.get();
+    return *port_;
+  }
+
+  mutable std::future<std::unique_ptr<PrinterPort>> choice_;
+  mutable std::unique_ptr<PrinterPort> port_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterPort> makeDefaultPrinterPort() {
+  return std::make_unique<DefaultPrinterPort>();
 }
 
 }  // namespace torvik::platform

@@ -15,8 +15,8 @@ namespace torvik::platform {
 
 // pdf:PATH. PATH an existing directory, or one not ending in ".pdf": a file per
 // document in it, NAME.INV.pdf or NAME.LST.pdf for an SL NAME.KTL, "Test Print.pdf" and
-// "Blank Form.pdf" for the others. PATH ending in ".pdf": each document replaces that
-// file. The paper is read now (systemPaper); null, with error set, for an empty PATH
+// "Blank Form.pdf" for the others. PATH ending in ".pdf": that file, holding the
+// documents of the last print job (the files of one job follow each other in it). The paper is read now (systemPaper); null, with error set, for an empty PATH
 // or an unknown paper.
 std::unique_ptr<PrinterPort> makePdfPort(const std::string& path, std::string& error);
 

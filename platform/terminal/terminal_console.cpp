@@ -104,6 +104,54 @@ void notify(char what) {
   errno = savedErrno;
 }
 
+// A termination signal (or the terminal hanging up) asks the program to end: it puts
+// unsaved work aside first. Should it not end within the grace, the terminal is restored
+// and the program ends by the signal all the same.
+volatile sig_atomic_t g_termination = 0;
+volatile sig_atomic_t g_hungUp = 0;
+unsigned g_endGraceSeconds = 5;
+
+[[noreturn]] void endBySignal(int sig) {
+  restoreTerminal();
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  ::sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  ::sigemptyset(&set);
+  ::sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+void onEndGraceOver(int) { endBySignal(g_termination != 0 ? g_termination : SIGTERM); }
+
+void askToEnd(int sig) {
+  g_termination = sig;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = onEndGraceOver;
+  ::sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  ::alarm(g_endGraceSeconds);
+}
+
+void onTerminationSignal(int sig) {
+  const int savedErrno = errno;
+  if (g_termination == 0) {
+    askToEnd(sig);
+    notify('T');
+  } else if (sig == g_termination && sig != SIGHUP) {
+    // Asked the same way twice: now. A hang-up often comes twice (the kernel and the
+    // shell), and a session's end sends SIGTERM and SIGHUP together: neither cuts the
+    // rescue of unsaved work short.
+    endBySignal(sig);
+  }
+  errno = savedErrno;
+}
+
 void onWindowChange(int) { notify('W'); }
 void onContinue(int) { notify('C'); }
 
@@ -155,10 +203,10 @@ void installHandlersOnce() {
   std::atexit(restoreAtExit);
   g_previousTerminate = std::set_terminate(onTerminate);
   // Every signal whose default action ends the program hands the terminal back first.
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL,
-                  SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,
-                  SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT})
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2,
+                  SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT})
     installHandler(sig, onFatalSignal, true);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) installHandler(sig, onTerminationSignal, true);
   installHandler(SIGTSTP, onTerminalStop, true);
   installHandler(SIGCONT, onContinue, false);
   installHandler(SIGWINCH, onWindowChange, false);
@@ -232,16 +280,15 @@ struct TerminalConsole::Impl {
     decoded.clear();
   }
 
-  // The terminal went away: nothing more can be read or shown.
-  [[noreturn]] void hangUp() {
-    restoreTerminal();
-    ::signal(SIGHUP, SIG_DFL);
-    ::raise(SIGHUP);
-    std::_Exit(1);
+  // The terminal went away: nothing more can be read or shown. It counts as a hang-up
+  // signal, whether or not one is delivered.
+  void hangUp() {
+    g_hungUp = 1;
+    if (g_termination == 0) askToEnd(SIGHUP);
   }
 
   void readAvailable() {
-    if (fd < 0) return;
+    if (fd < 0 || g_hungUp) return;
     std::vector<InputEvent> decoded;
     for (int rounds = 0; rounds < 64; ++rounds) {
       pollfd p{fd, POLLIN, 0};
@@ -265,6 +312,7 @@ struct TerminalConsole::Impl {
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       hangUp();
+      break;
     }
     if (decoder.pending() && Clock::now() - lastByte >= escapeDelay())
       decoder.resolvePending(decoded);
@@ -368,7 +416,7 @@ void TerminalConsole::stop() {
   // Answers to the start-up queries still on their way would reach the shell as typed
   // text; give them a moment and take them here.
   const auto deadline = Clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
-  while (g_active && m.decoder.attributeAnswers() == m.answersBeforeStart) {
+  while (g_active && !g_hungUp && m.decoder.attributeAnswers() == m.answersBeforeStart) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
@@ -391,6 +439,7 @@ bool TerminalConsole::pollEvent(InputEvent& event) {
 
 void TerminalConsole::waitForInput() {
   Impl& m = *impl_;
+  if (g_termination != 0) return;
   m.draw(screen, true);
   if (!m.events.empty() || m.fd < 0) return;
   m.readAvailable();
@@ -424,8 +473,9 @@ bool TerminalConsole::isMonochrome() const {
   return impl_->renderer.mode() == ColourMode::Monochrome;
 }
 
-// Termination signals still end the program from their handler, terminal restored.
-int TerminalConsole::terminationSignal() const { return 0; }
+int TerminalConsole::terminationSignal() const { return g_termination; }
+
+void TerminalConsole::setEndGrace(unsigned seconds) { g_endGraceSeconds = seconds; }
 
 bool TerminalConsole::keyboardProtocolActive() const { return impl_->decoder.kittyActive(); }
 

@@ -27,7 +27,12 @@ class TerminalConsole : public Console {
   void present() override;
   void beep() override;
   bool isMonochrome() const override;
+  // SIGHUP, SIGTERM, SIGQUIT and SIGINT, and the terminal hanging up, set it and wake the
+  // wait. A program that has not ended some seconds later (5), or that gets the same
+  // signal again (SIGHUP excepted), is ended by the signal, terminal restored.
   int terminationSignal() const override;
+  // The seconds the program has to end after a termination signal (tests shorten it).
+  static void setEndGrace(unsigned seconds);
 
   // What the terminal told us, for tests and diagnostics.
   bool keyboardProtocolActive() const;

@@ -124,6 +124,27 @@ TEST_F(ExportCommand, WithoutDataTheDataPathIsTorvikCfgsAndTheFileIsNotWritten) 
   EXPECT_FALSE(std::filesystem::exists(dir.file("prog/TORVIK.cfg")));
 }
 
+// Another program has the file open: its message on standard error at once, never a box
+// waiting for a key. The search reads the file all the same, as Search > Match does.
+TEST_F(ExportCommand, AFileAnotherProgramHasOpenIsReportedAndNotWaitedFor) {
+  writeBytes(data + "ALPHA.KTL", alpha());
+  platform::LockHandle lock = 0;
+  platform::LockHolder holder;
+  ASSERT_EQ(files.lock(data + "ALPHA.KTL", lock, holder), platform::LockResult::Taken);
+
+  const TorvikRun run = torvik({"export", "--data", data, "ALPHA"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.err.rfind("torvik: " + data + "ALPHA.KTL: ALPHA.KTL Is Being Edited By ", 0) ==
+              0)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(data + "ALPHA.TXT"));
+
+  const TorvikRun search = torvik({"search", "--data", data, "wrench", "ALPHA"});
+  EXPECT_EQ(search.status, 0) << search.err;
+  EXPECT_EQ(search.out, "ALPHA.KTL:1:5120001234567:Wrench, Open End\n");
+  files.unlock(lock);
+}
+
 TEST_F(ExportCommand, ADataPathThatIsNoDirectoryIsTrouble) {
   const TorvikRun run = torvik({"export", "--data", dir.file("nowhere"), "ALPHA"});
   EXPECT_EQ(run.status, 2);

@@ -134,7 +134,7 @@ TEST(PrintingEndToEnd, ATorvikLpt1ThatNamesNoPrinterEndsBeforeTheTerminalIsTouch
   ASSERT_TRUE(t.start()) << t.error();
   EXPECT_EQ(t.waitForExit(), 1);
   const std::string err = readBytes(t.programDirectory() + "torvik.err");
-  EXPECT_EQ(err.rfind("torvik: TORVIK_LPT1: \"lpt1\" names no printer; use file:PATH, dev:PATH, socket:HOST:PORT, none\n", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("torvik: TORVIK_LPT1: \"lpt1\" names no printer; use pdf:PATH, cups-raw:QUEUE, cups:QUEUE, file:PATH, dev:PATH, socket:HOST:PORT, none\n", 0), 0u) << err;
   EXPECT_EQ(t.display("#{alternate_on}"), "0");
   const std::string stty = t.sttyAfterExit();
   EXPECT_NE(stty.find(" icanon"), std::string::npos) << stty;

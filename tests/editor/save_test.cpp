@@ -51,7 +51,8 @@ std::string slFile(int items, const std::string& prefix = "Item") {
 std::vector<std::string> filesUnder(const std::string& directory) {
   std::vector<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(directory))
-    names.push_back(fs::relative(e.path(), directory).string());
+    if (!testing::isLockFileName(e.path().filename().string()))
+      names.push_back(fs::relative(e.path(), directory).string());
   std::sort(names.begin(), names.end());
   return names;
 }

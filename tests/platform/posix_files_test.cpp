@@ -306,15 +306,45 @@ TEST_F(PosixFilesTest, ReplaceKeepsPermissionsAndLeavesNoTemporary) {
   EXPECT_EQ(listing(), std::set<std::string>{"OLD.KTL"});
 }
 
-TEST_F(PosixFilesTest, ReplaceThroughSymbolicLinkReplacesWhatItPointsTo) {
+// Whoever can put a link into a shared directory would otherwise choose which file a
+// save replaces.
+TEST_F(PosixFilesTest, ReplaceNeverGoesThroughOrOverALink) {
   ::mkdir(dir.file("REAL").c_str(), 0755);
   dir.write("REAL/DATA.KTL", "old");
   ASSERT_EQ(::symlink("REAL/DATA.KTL", dir.file("LINK.KTL").c_str()), 0);
-  ASSERT_EQ(files.replaceFile(dir.file("LINK.KTL"), "new"), 0);
+  ASSERT_EQ(::symlink("REAL/NONE.KTL", dir.file("DANGLE.KTL").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.file("PIPE.KTL").c_str(), 0644), 0);
+  for (const char* name : {"LINK.KTL", "DANGLE.KTL", "PIPE.KTL"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files.replaceFile(dir.file(name), "new"), 75);
+    EXPECT_FALSE(files.isRegularFile(dir.file(name)));
+  }
   struct stat st {};
   ASSERT_EQ(::lstat(dir.file("LINK.KTL").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(dir.read("REAL/DATA.KTL"), "new");
+  EXPECT_EQ(dir.read("REAL/DATA.KTL"), "old");
+  EXPECT_FALSE(dir.exists("REAL/NONE.KTL"));
+  EXPECT_EQ(listing(), (std::set<std::string>{"DANGLE.KTL", "LINK.KTL", "PIPE.KTL", "REAL"}));
+  EXPECT_TRUE(files.isRegularFile(dir.file("REAL/DATA.KTL")));
+}
+
+// Writing in place, or creating, through a link would write where the link points.
+TEST_F(PosixFilesTest, InPlaceOpensNeverFollowALink) {
+  dir.write("DATA.KTL", "old");
+  ASSERT_EQ(::symlink("DATA.KTL", dir.file("LINK.KTL").c_str()), 0);
+  ASSERT_EQ(::symlink("NEW.KTL", dir.file("DANGLE.KTL").c_str()), 0);
+  FileHandle h = 0;
+  EXPECT_EQ(files.open(dir.file("LINK.KTL"), OpenMode::ReadWrite, h), 75);
+  EXPECT_EQ(files.open(dir.file("LINK.KTL"), OpenMode::Create, h), 75);
+  EXPECT_EQ(files.open(dir.file("DANGLE.KTL"), OpenMode::Create, h), 75);
+  EXPECT_FALSE(dir.exists("NEW.KTL"));
+  EXPECT_EQ(dir.read("DATA.KTL"), "old");
+  ASSERT_EQ(files.open(dir.file("LINK.KTL"), OpenMode::Read, h), 0) << "reading follows it";
+  char buffer[3];
+  std::size_t got = 0;
+  EXPECT_EQ(files.readAt(h, 0, buffer, 3, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "old");
+  files.close(h);
 }
 
 TEST_F(PosixFilesTest, FailedReplaceLeavesTargetAndNoTemporary) {

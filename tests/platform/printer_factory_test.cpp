@@ -21,7 +21,13 @@ TEST(PrinterPortChoice, EachFormMakesItsPort) {
       {"socket:printer.local:9100", "socket printer.local:9100"},
       {"socket:[fe80::1]:9100", "socket [fe80::1]:9100"},
       {"none", "no printer"},
+      {"pdf:/tmp/pdfs/", "PDF files in /tmp/pdfs/"},
+      {"pdf:/tmp/kits.pdf", "PDF file /tmp/kits.pdf"},
+      {"cups:office", "CUPS queue office"},
+      {"cups:", "CUPS default queue"},
+      {"cups-raw:labels", "CUPS queue labels, raw"},
   };
+  ::setenv("TORVIK_PAPER", "a4", 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     std::string error;
@@ -38,7 +44,10 @@ TEST(PrinterPortChoice, AValueThatNamesNoPortSaysWhy) {
     const char* mentions;
   } cases[] = {
       {"", "names no printer"},
-      {"lpt1", "file:PATH, dev:PATH, socket:HOST:PORT, none"},
+      {"lpt1", "pdf:PATH, cups-raw:QUEUE, cups:QUEUE, file:PATH, dev:PATH, socket:HOST:PORT, none"},
+      {"pdf:", "pdf:"},
+      {"cups-raw:", "cups-raw:QUEUE"},
+      {"cups:bad/name", "bad/name"},
       {"File:/tmp/x", "names no printer"},
       {"file:", "file:PATH"},
       {"dev:", "dev:"},
@@ -64,6 +73,17 @@ TEST(PrinterPortChoice, TheDefaultIsAPrinterDeviceWhenOneIsPresent) {
                                : present("/dev/lp0")   ? "dev:/dev/lp0"
                                                        : "none";
   EXPECT_EQ(platform::defaultPrinterPortSpec(), expected);
+}
+
+// With no CUPS server to ask, the default port is the device (or none), found at once.
+TEST(PrinterPortChoice, WithoutACupsServerTheDefaultPortIsTheDevice) {
+  ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+  auto port = platform::makeDefaultPrinterPort();
+  std::string error;
+  auto expected = platform::makePrinterPort(platform::defaultPrinterPortSpec(), error);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(port->description(), expected->description());
+  ::unsetenv("CUPS_SERVER");
 }
 
 }  // namespace

@@ -223,13 +223,32 @@ TEST_F(PdfPort, EachDocumentIsAFileNamedAfterIt) {
   }
 }
 
-TEST_F(PdfPort, AFileNameEndingInPdfTakesEachDocumentInTurn) {
+// One named file holds the documents of the last print job, one after the other.
+TEST_F(PdfPort, AFileNameEndingInPdfHoldsTheDocumentsOfTheLastJob) {
   auto port = pdfPort(dir.file("out.pdf"));
   EXPECT_EQ(port->description(), "PDF file " + dir.file("out.pdf"));
-  ASSERT_TRUE(print(*port, inventoryOf("TOOLS.KTL"), form27.bytes));
-  EXPECT_EQ(pdfInfo(dir.file("out.pdf"), "Pages"), "2");
+  auto inJob = [](DocumentInfo info, std::uint32_t job) {
+    info.job = job;
+    return info;
+  };
   InventoryForm small = inventoryForm(kEpsonCodes, fixtureItems(3), "KIT.KTL");
-  ASSERT_TRUE(print(*port, inventoryOf("KIT.KTL"), small.bytes));
+  ASSERT_TRUE(print(*port, inJob(inventoryOf("TOOLS.KTL"), 1), form27.bytes));
+  EXPECT_EQ(pdfInfo(dir.file("out.pdf"), "Pages"), "2");
+  ASSERT_TRUE(print(*port, inJob(inventoryOf("KIT.KTL"), 1), small.bytes));
+  EXPECT_EQ(pdfInfo(dir.file("out.pdf"), "Pages"), "3");
+  EXPECT_EQ(pdfInfo(dir.file("out.pdf"), "Title"), "TOOLS.KTL");
+  const auto pages = pdfText(dir.file("out.pdf"));
+  auto holds = [](const std::vector<std::string>& page, const std::string& text) {
+    for (const auto& line : page)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_TRUE(holds(pages[0], "TOOLS.KTL"));
+  EXPECT_TRUE(holds(pages[2], "KIT.KTL"));
+
+  // The next job starts the file afresh.
+  ASSERT_TRUE(print(*port, inJob(inventoryOf("KIT.KTL"), 2), small.bytes));
   EXPECT_EQ(pdfInfo(dir.file("out.pdf"), "Pages"), "1");
   EXPECT_EQ(pdfInfo(dir.file("out.pdf"), "Title"), "KIT.KTL");
   EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"out.pdf"});

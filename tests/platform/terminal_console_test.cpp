@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -321,10 +322,6 @@ TEST(TerminalConsoleExit, EveryWayOutRestoresTheTerminal) {
     int signal;  // 0: normal exit
   };
   const Case cases[] = {
-      {"SIGTERM", [](TerminalConsole&) { ::raise(SIGTERM); }, SIGTERM},
-      {"SIGHUP", [](TerminalConsole&) { ::raise(SIGHUP); }, SIGHUP},
-      {"SIGINT", [](TerminalConsole&) { ::raise(SIGINT); }, SIGINT},
-      {"SIGQUIT", [](TerminalConsole&) { ::raise(SIGQUIT); }, SIGQUIT},
       {"SIGUSR1", [](TerminalConsole&) { ::raise(SIGUSR1); }, SIGUSR1},
       {"SIGPIPE", [](TerminalConsole&) { ::raise(SIGPIPE); }, SIGPIPE},
       {"SIGXCPU", [](TerminalConsole&) { ::raise(SIGXCPU); }, SIGXCPU},
@@ -404,6 +401,134 @@ TEST(TerminalConsoleExit, StopRequestInOrphanedGroupComesBack) {
   pty.type("x");
   const int status = waitFor(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// ---------------------------------------------------------------- termination signals
+
+struct ChildResult {
+  int status = -1;
+  std::string sent;
+  tcflag_t modesAfter = 0;
+  double seconds = 0;
+};
+
+// Starts `action` on a fresh pty, sends the signals once the console is up, and waits.
+ChildResult runSignalled(const std::function<void(TerminalConsole&)>& action,
+                         const std::vector<int>& signals, int pauseMs = 0) {
+  Pty pty;
+  ChildResult r;
+  const pid_t child = childWithConsole(pty.slave(), action);
+  if (child <= 0) return r;
+  r.sent = pty.readUntil("\x1B[c");
+  const auto start = Clock::now();
+  for (int sig : signals) {
+    ::kill(child, sig);
+    if (pauseMs > 0) ::usleep(static_cast<useconds_t>(pauseMs) * 1000);
+  }
+  r.status = waitFor(child);
+  r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  r.sent += pty.drain();
+  r.modesAfter = pty.localModes();
+  return r;
+}
+
+// The program as it is meant to act: sees the flag at its next wait, puts its work
+// aside, hands the terminal back and ends with 128 + signal.
+void actOnTermination(TerminalConsole& t) {
+  for (;;) {
+    if (const int sig = t.terminationSignal(); sig != 0) {
+      t.stop();
+      ::_exit(128 + sig);
+    }
+    t.waitForInput();
+  }
+}
+
+TEST(TerminalConsoleSignals, TerminationSignalsOnlySetTheFlagAndWakeTheWait) {
+  for (int sig : {SIGHUP, SIGTERM, SIGQUIT, SIGINT}) {
+    SCOPED_TRACE(::strsignal(sig));
+    Pty pty;
+    const tcflag_t cooked = pty.localModes();
+    const ChildResult r = runSignalled(actOnTermination, {sig});
+    ASSERT_TRUE(WIFEXITED(r.status)) << "ended by the handler: status " << r.status;
+    EXPECT_EQ(WEXITSTATUS(r.status), 128 + sig);
+    EXPECT_LT(r.seconds, 3.0) << "the wait was woken";
+    for (const char* seq : kLeaveSequences) EXPECT_NE(r.sent.find(seq), std::string::npos) << seq;
+    EXPECT_EQ(r.modesAfter, cooked);
+  }
+}
+
+TEST(TerminalConsoleSignals, AProgramThatDoesNotEndIsEndedAfterTheGrace) {
+  const ChildResult r = runSignalled(
+      [](TerminalConsole&) {
+        TerminalConsole::setEndGrace(1);
+        for (;;) ::pause();
+      },
+      {SIGTERM});
+  EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGTERM) << r.status;
+  EXPECT_GE(r.seconds, 0.9);
+  EXPECT_LT(r.seconds, 4.0);
+  for (const char* seq : kLeaveSequences) EXPECT_NE(r.sent.find(seq), std::string::npos) << seq;
+}
+
+TEST(TerminalConsoleSignals, TheSameSignalTwiceEndsAtOnceButARepeatedHangUpDoesNot) {
+  auto busy = [](TerminalConsole&) {
+    for (;;) ::pause();  // the grace (5 s) is not waited for
+  };
+  const ChildResult twice = runSignalled(busy, {SIGTERM, SIGTERM}, 50);
+  EXPECT_TRUE(WIFSIGNALED(twice.status) && WTERMSIG(twice.status) == SIGTERM) << twice.status;
+  EXPECT_LT(twice.seconds, 3.0);
+
+  // A hang-up comes from the kernel and again from the shell; a session's end sends
+  // SIGTERM and SIGHUP together. The program still gets to act on the first.
+  auto slow = [](TerminalConsole& t) {
+    while (t.terminationSignal() == 0) t.waitForInput();
+    const int first = t.terminationSignal();
+    ::usleep(400 * 1000);
+    t.stop();
+    ::_exit(128 + first);
+  };
+  for (const std::vector<int>& signals :
+       {std::vector<int>{SIGHUP, SIGHUP}, std::vector<int>{SIGTERM, SIGHUP},
+        std::vector<int>{SIGHUP, SIGTERM}}) {
+    const ChildResult r = runSignalled(slow, signals, 50);
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 128 + signals[0])
+        << ::strsignal(signals[0]) << " then " << ::strsignal(signals[1]) << ": " << r.status;
+  }
+}
+
+// The terminal went away (the window was closed, the connection dropped): reads fail and
+// nothing more can be shown, yet the program gets to put its work aside.
+TEST(TerminalConsoleSignals, ALostTerminalCountsAsAHangUp) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  const pid_t child = childWithConsole(slave, [master](TerminalConsole& t) {
+    ::close(master);  // the test's copy is the last one
+    TerminalConsole::setEndGrace(3);
+    while (t.terminationSignal() == 0) t.waitForInput();
+    t.stop();
+    ::_exit(t.terminationSignal() == SIGHUP ? 0 : 1);
+  });
+  ASSERT_GT(child, 0);
+  std::string sent;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (sent.find("\x1B[c") == std::string::npos && Clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) {
+      char buf[4096];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) sent.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(master);
+  const auto start = Clock::now();
+  const int status = waitFor(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.0)
+      << "neither spins nor waits out the grace";
 }
 
 }  // namespace

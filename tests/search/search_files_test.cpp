@@ -12,6 +12,7 @@
 #include "console/prompt_box.h"
 #include "console/shared_state.h"
 #include "platform/headless/headless_console.h"
+#include "platform/posix/posix_files.h"
 #include "platform/services.h"
 #include "search/search.h"
 #include "slfile/item_table.h"
@@ -368,6 +369,26 @@ TEST_F(SearchRun, AFileThatIsNoSlFileIsPassedOver) {
 }
 
 class SearchRunWithFaults : public testing::WithFileFaults<SearchRun> {};
+
+// Files are read while searched and taken only once one of their hits shows: a file that
+// another program has open is searched, its hit is passed over with the message, and no
+// lock is asked for where nothing was found.
+TEST_F(SearchRunWithFaults, AFileAnotherProgramHasOpenIsPassedOverAtItsHit) {
+  platform::PosixFiles other;
+  platform::LockHandle theirs = 0;
+  platform::LockHolder holder;
+  ASSERT_EQ(other.lock(dir.file("A.KTL"), theirs, holder), platform::LockResult::Taken);
+  bool told = false;
+  EXPECT_TRUE(run(keys::text("pliers") + Keys{keys::Enter, look(), then([&] {
+                    told = tty.toString().find("A.KTL Is Being Edited By") != std::string::npos;
+                  }),
+                                               keys::Enter, look(), kN, look(), keys::Esc}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"message", "B.KTL 3", "again"}));
+  EXPECT_TRUE(told);
+  EXPECT_EQ(faulty.calls("lock"), 2) << "A and B, whose hits showed; C was only read";
+  other.unlock(theirs);
+  for (const char* name : {"A.KTL", "B.KTL", "C.KTL"}) EXPECT_TRUE(unchanged(name)) << name;
+}
 
 // A save that cannot complete is not given up without a question; giving it up reads the
 // file again, so the search shows what the file holds.

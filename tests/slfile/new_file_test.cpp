@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> namesIn(const std::string& directory) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(directory))
-    names.push_back(e.path().filename().string());
+    if (!testing::isLockFileName(e.path().filename().string()))
+      names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

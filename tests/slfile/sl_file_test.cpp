@@ -39,7 +39,8 @@ std::string recordOf(const std::string& file, int k) {
 std::vector<std::string> namesIn(const std::string& directory) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(directory))
-    names.push_back(e.path().filename().string());
+    if (!testing::isLockFileName(e.path().filename().string()))
+      names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

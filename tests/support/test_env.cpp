@@ -49,6 +49,10 @@ std::string screenOf(const std::vector<std::string>& lines) {
   return out;
 }
 
+bool isLockFileName(const std::string& name) {
+  return name.size() > 6 && name[0] == '.' && name.substr(name.size() - 5) == ".lock";
+}
+
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

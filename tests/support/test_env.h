@@ -58,6 +58,10 @@ class WithFileFaults : public Base {
 // lines shorter than 80 columns are padded with blanks.
 std::string screenOf(const std::vector<std::string>& lines);
 
+// The hidden lock file of a loaded SL (".NAME.KTL.lock"): there while the SL is loaded,
+// so listings of what a save left behind pass over it.
+bool isLockFileName(const std::string& name);
+
 // Reads a whole file (test side, no platform service).
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
