@@ -1,7 +1,8 @@
-# The example kits: NAME.KTL made from each NAME.csv by the program just built, with its own
-# import, so the examples are always what the current program writes. scripts/run starts
-# the program on a copy of them.
-file(GLOB EXAMPLE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.csv)
+# The example kits: NAME.KTL made from each examples/NAME.csv by the program just built, with
+# its own import, so the examples are always what the current program writes. scripts/run
+# starts the program on a copy of them in build/examples/ (which is why this is no
+# subdirectory of the build).
+file(GLOB EXAMPLE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.csv)
 set(TORVIK_EXAMPLES_DIR ${CMAKE_BINARY_DIR}/examples-src)
 set(EXAMPLE_KITS)
 foreach(csv ${EXAMPLE_SOURCES})
