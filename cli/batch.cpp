@@ -52,8 +52,14 @@ Batch::~Batch() {
   console::SetRunTimeErrorHandler(savedErrorHandler_);
 }
 
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
 void Batch::report(const std::string& subject, const std::string& message, int status) {
-  std::fprintf(err_, "torvik: %s: %s\n", subject.c_str(), message.c_str());
+  std::fprintf(err_, "torvik: %s: %s\n", Printable(subject).c_str(), Printable(message).c_str());
   raise(status);
 }
 
@@ -149,8 +155,8 @@ bool Batch::slFiles(const std::string& name, const std::string& dataPath,
 
 bool Batch::allSlFiles(const std::string& dir, std::vector<SlFile>& found) {
   std::vector<platform::DirectoryEntry> entries;
-  const int n =
-      platform::files().readDirectory(dir + "*.KTL", kRegularFiles, entries, platform::kNoEntryLimit);
+  const int n = platform::files().readDirectory(dir + "*.KTL", kRegularFiles, entries,
+                                                platform::kNoEntryLimit);
   if (n < 0) {
     report(dir, "the directory cannot be read", kTrouble);
     return false;

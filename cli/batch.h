@@ -76,6 +76,10 @@ class LoadedSlFile {
   LoadedSlFile& operator=(const LoadedSlFile&) = delete;
 };
 
+// The text with every control character (ESC among them) shown as "?": what a message
+// repeats from an argument or a file never reaches a terminal as a command.
+std::string Printable(std::string text);
+
 // The full-screen program's data path for this run.
 void SetDataPathForThisRun(const std::string& path);
 

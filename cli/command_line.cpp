@@ -265,7 +265,8 @@ int RunCommand(const CommandLine& c, const BatchPlatform& ports, std::FILE* out,
       return kDone;
     case Command::Wrong:
     case Command::FullScreen:
-      std::fprintf(err, "torvik: %s\n\n", c.wrong.empty() ? "no command" : c.wrong.c_str());
+      std::fprintf(err, "torvik: %s\n\n",
+                   Printable(c.wrong.empty() ? "no command" : c.wrong).c_str());
       std::fputs(UsageText().c_str(), err);
       return kTrouble;
     default:

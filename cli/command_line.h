@@ -42,7 +42,7 @@ std::string VersionText();
 
 // Exit statuses, as grep's.
 constexpr int kDone = 0;      // done; search: something was found
-constexpr int kDeclined = 1;  // search found nothing; an output kept, an import refused, a printer fault
+constexpr int kDeclined = 1;  // nothing found, an output kept, an import refused, a printer fault
 constexpr int kTrouble = 2;   // wrong arguments, or a file that could not be read or written
 
 // What the batch commands need from the platform beyond the installed services.

@@ -387,7 +387,8 @@ ImportedSl ImportTable(std::string_view bytes) {
     splitCsv(bytes, rows, splitFaults);
 
   Importer importer(utf8);
-  for (const ImportFault& f : splitFaults) importer.fault(f.line, f.column, f.columnName, f.message);
+  for (const ImportFault& f : splitFaults)
+    importer.fault(f.line, f.column, f.columnName, f.message);
   if (rows.empty()) {
     importer.fault(1, 0, "", "no heading row naming the columns");
     return importer.result();

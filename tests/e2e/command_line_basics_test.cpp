@@ -33,7 +33,8 @@ TEST_F(CommandLineBasics, WrongArgumentsGiveTheUsageOnStandardErrorAndStatusTwo)
        {std::pair<std::vector<std::string>, std::string>{{"--bogus"}, "unknown option '--bogus'"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
         {{"export"}, "export: no NAME given"},
-        {{"search", "--to", "x", "text"}, "search takes no --to"}}) {
+        {{"search", "--to", "x", "text"}, "search takes no --to"},
+        {{"\x1B[2J"}, "unknown command '?[2J'"}}) {
     const TorvikRun run = torvik(args);
     EXPECT_EQ(run.status, 2) << reason;
     EXPECT_EQ(run.out, "") << reason;

@@ -94,7 +94,8 @@ TEST_F(ImportCommand, ACsvWrittenByPythonsCsvModuleImports) {
   const std::string kit = readBytes(data + "KIT.KTL");
   ASSERT_EQ(kit.size(), 8u * 128);
   const std::string note = "Sockets In Tray 2";
-  EXPECT_EQ(record(kit, 5).substr(4, 38), ">>> NOTE >>> " + note + std::string(25 - note.size(), ' '));
+  EXPECT_EQ(record(kit, 5).substr(4, 38),
+            ">>> NOTE >>> " + note + std::string(25 - note.size(), ' '));
 }
 
 TEST_F(ImportCommand, AFaultyFileIsReportedByLineAndColumnAndNothingIsWritten) {

@@ -24,8 +24,8 @@ std::string alpha() {
   std::vector<KitItem> items;
   for (int k = 1; k <= 30; ++k)
     items.push_back({std::to_string(k), "51200012345" + std::to_string(10 + k),
-                     "Item " + std::to_string(k), "EA", k == 7 ? "NR" : "1", "P" + std::to_string(k),
-                     ""});
+                     "Item " + std::to_string(k), "EA", k == 7 ? "NR" : "1",
+                     "P" + std::to_string(k), ""});
   items[4] = kitNote("Tray 2 Below");
   return kitBytes({"Tool Kit, Mechanic's", "SC 5180-90-CL-N26", "9801", "T0331", "ID7",
                    "4910001234567"},
@@ -116,7 +116,8 @@ TEST_F(PrintCommand, FilesInDirAreTheMenusFileOutput) {
                                     "ALPHA"});
   EXPECT_EQ(listing.status, 0) << listing.err;
   menuToFiles(printing::PrintKind::Listing, {"ALPHA.KTL"}, {});
-  EXPECT_TRUE(sameBytes(readBytes(dir.file("out/ALPHA.LST")), readBytes(dir.file("menu/ALPHA.LST"))));
+  EXPECT_TRUE(
+      sameBytes(readBytes(dir.file("out/ALPHA.LST")), readBytes(dir.file("menu/ALPHA.LST"))));
 }
 
 TEST_F(PrintCommand, APortGetsTheBytesTheMenuSendsWithTheDefaultPrintersCodes) {
@@ -137,7 +138,8 @@ TEST_F(PrintCommand, APortGetsTheBytesTheMenuSendsWithTheDefaultPrintersCodes) {
   const TorvikRun viaVariable = torvik({"print", "listing", "BRAVO"}, "file:" + capture);
   EXPECT_EQ(viaVariable.status, 0) << viaVariable.err;
   usePrinter(2);
-  EXPECT_TRUE(sameBytes(readBytes(capture), menuToPrinter(printing::PrintKind::Listing, {"BRAVO.KTL"})));
+  EXPECT_TRUE(
+      sameBytes(readBytes(capture), menuToPrinter(printing::PrintKind::Listing, {"BRAVO.KTL"})));
 }
 
 TEST_F(PrintCommand, TheBlankFormAndTheTestPrintAreTheMenusToo) {
