@@ -4,6 +4,7 @@
 
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "console/console.h"
 
 #ifndef TORVIK_VERSION
 #define TORVIK_VERSION "unknown"
@@ -272,6 +273,8 @@ int RunCommand(const CommandLine& c, const BatchPlatform& ports, std::FILE* out,
     default:
       break;
   }
+  // The screens the commands run draw on the installed console as they always do.
+  console::InitConsole(console::masterRecord);
   Batch batch(out, err);
   switch (c.command) {
     case Command::Export: RunExport(c, batch); break;
