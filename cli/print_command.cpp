@@ -77,8 +77,10 @@ void reportPrintingStop(const Stop& stop, const std::string& subject, bool toPri
                         Batch& batch) {
   platform::PrinterPort* port = platform::services().printer;
   if (stop.fromBox && toPrinter && port != nullptr) {
+    // The description says why the port cannot print while it still holds the document.
+    const std::string why = port->description();
     port->discardDocument();
-    batch.report(subject, stop.message + " (" + port->description() + ")", kDeclined);
+    batch.report(subject, stop.message + " (" + why + ")", kDeclined);
   } else {
     batch.report(subject, stop.message, kTrouble);
   }
