@@ -15,7 +15,9 @@ std::string EncodeConfiguration(const Configuration& c) {
 std::string ConfigurationPath() { return shared.programDirectory + kConfigurationName; }
 
 void WriteConfiguration() {
-  const std::string bytes = EncodeConfiguration({shared.defaultPrinter, shared.dataPath});
+  const std::string& path =
+      shared.configuredDataPath.empty() ? shared.dataPath : shared.configuredDataPath;
+  const std::string bytes = EncodeConfiguration({shared.defaultPrinter, path});
   WithRetry([&] { return platform::files().replaceFile(ConfigurationPath(), bytes); });
 }
 

@@ -18,7 +18,8 @@ struct Configuration {
 std::string EncodeConfiguration(const Configuration& configuration);
 // programDirectory + "TORVIK.cfg".
 std::string ConfigurationPath();
-// Replaces TORVIK.cfg with the shared defaultPrinter and dataPath.
+// Replaces TORVIK.cfg with the shared defaultPrinter and dataPath (configuredDataPath
+// while the run works elsewhere).
 void WriteConfiguration();
 
 }  // namespace torvik::console

@@ -14,6 +14,7 @@ PromptLayoutRecord DefaultPromptLayout;
 namespace {
 
 constexpr int kEsc = 27;
+UnattendedBoxHandler unattendedBox = nullptr;
 
 // Centred on column 40 inside the box. The system's own texts are at most 69
 // characters, but a message that carries a path can be longer than the screen: the
@@ -65,6 +66,7 @@ void PromptBox(const std::string& line1, const std::string& line2, const std::st
   box.shadowHeight = 1;
 
   const bool wait = result != NoWait;
+  if (wait && unattendedBox != nullptr) unattendedBox(line1, line2);
   const int saved = wait ? SaveArea(box) : -1;
 
   DrawBoxFromRecord(box);
@@ -80,6 +82,8 @@ void PromptBox(const std::string& line1, const std::string& line2, const std::st
   }
   RestoreArea(saved);
 }
+
+void SetUnattendedBoxHandler(UnattendedBoxHandler handler) { unattendedBox = handler; }
 
 void ShowNotice(const std::string& line1, const std::string& line2) {
   int result = NoWait;

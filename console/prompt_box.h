@@ -27,6 +27,11 @@ constexpr int NoWait = 400;
 void PromptBox(const std::string& line1, const std::string& line2, const std::string& keySet,
                int& result);
 
+// Nobody is at the keyboard (the batch commands): a box that would wait for a key hands its
+// two lines to the handler instead, which does not return (it throws). Null: boxes wait.
+using UnattendedBoxHandler = void (*)(const std::string& line1, const std::string& line2);
+void SetUnattendedBoxHandler(UnattendedBoxHandler handler);
+
 // Convenience forms.
 void ShowNotice(const std::string& line1, const std::string& line2 = "");
 void ShowMessage(const std::string& line1, const std::string& line2);   // waits for any key

@@ -10,6 +10,9 @@ namespace torvik::console {
 
 struct SharedState {
   std::string dataPath;          // directory of the SL files, ends with "/"
+  // While a run works on a data path of its own (torvik --data DIR): the one TORVIK.cfg
+  // holds, which writing the file keeps. Empty otherwise.
+  std::string configuredDataPath;
   std::string currentFileName;   // name and extension of the SL file worked on
   std::string programDirectory;  // where TORVIK.cfg and TORVIK.prn live, ends with "/"
   std::int16_t defaultPrinter = 1;

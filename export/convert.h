@@ -19,6 +19,13 @@ extern const char kHeadingLine[];
 // fields of a line can always be told apart. REC# counts every item record.
 std::string delimitedText(std::span<const slfile::Record> records);
 
+// "TOOLS.KTL" -> "TOOLS.TXT": the name up to and including its ".", then "TXT".
+std::string convertOutputName(const std::string& fileName);
+
+// The text of the loaded SL (the item table) written to outputPath: to a temporary beside
+// it and renamed, so a failure never leaves half a file in place of the old one.
+void writeConvertedFile(const std::string& outputPath);
+
 // Set by "Yes To All": the batch overwrites existing output files without asking.
 extern bool overwriteAll;
 

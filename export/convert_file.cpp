@@ -24,12 +24,6 @@ struct CurrentFile {
   ~CurrentFile() { slfile::releaseCurrentFile(); }
 };
 
-// NAME.KTL -> NAME.TXT.
-std::string outputNameOf(const std::string& fileName) {
-  const auto dot = fileName.find('.');
-  return dot == std::string::npos ? fileName + ".TXT" : fileName.substr(0, dot + 1) + "TXT";
-}
-
 // False when the existing output is to stay as it is.
 bool mayWrite(const std::string& outputPath, int taggedFiles) {
   if (overwriteAll || !platform::files().exists(outputPath)) return true;
@@ -44,20 +38,27 @@ void convertOne(const std::string& fileName, int taggedFiles) {
   CurrentFile current;
   if (!slfile::loadSlFile(true)) return;
 
-  const std::string outputName = outputNameOf(fileName);
+  const std::string outputName = convertOutputName(fileName);
   const std::string outputPath = console::shared.dataPath + outputName;
   if (!mayWrite(outputPath, taggedFiles)) return;
 
   console::ShowNotice("Converting File> " + outputName, "Please Wait.");
-  const auto records = std::span<const slfile::Record>(slfile::ItemTable)
-                           .first(static_cast<std::size_t>(console::shared.recordCount));
-  const std::string text = delimitedText(records);
-  // Written whole to a temporary beside it and renamed: a failure never leaves half a
-  // NAME.TXT in place of the old one.
-  console::WithRetry([&] { return platform::files().replaceFile(outputPath, text); });
+  writeConvertedFile(outputPath);
 }
 
 }  // namespace
+
+std::string convertOutputName(const std::string& fileName) {
+  const auto dot = fileName.find('.');
+  return dot == std::string::npos ? fileName + ".TXT" : fileName.substr(0, dot + 1) + "TXT";
+}
+
+void writeConvertedFile(const std::string& outputPath) {
+  const auto records = std::span<const slfile::Record>(slfile::ItemTable)
+                           .first(static_cast<std::size_t>(console::shared.recordCount));
+  const std::string text = delimitedText(records);
+  console::WithRetry([&] { return platform::files().replaceFile(outputPath, text); });
+}
 
 void convertFile(const std::string& fileName, int taggedFiles) {
   try {

@@ -10,16 +10,15 @@ namespace {
 
 constexpr int kBlankFormRecords = 30;  // four header records and 26 empty rows
 
-}  // namespace
-
-void printBlankForm() {
+void prepareBlankForm() {
   // Never-written bytes: every row gets open check cells, every value prints empty.
   slfile::ItemTable.assign(kBlankFormRecords + 1, slfile::Record{});
   console::shared.recordCount = kBlankFormRecords;
   printJob = PrintJob{};
   printJob.toPrinter = true;
-  if (!waitForStartKey()) return;
+}
 
+void printPreparedBlankForm() {
   beginPrintJob();
   prepareDocument(platform::DocumentKind::BlankForm, "");
   try {
@@ -29,6 +28,19 @@ void printBlankForm() {
     throw;
   }
   finishDocument();
+}
+
+}  // namespace
+
+void printBlankForm() {
+  prepareBlankForm();
+  if (!waitForStartKey()) return;
+  printPreparedBlankForm();
+}
+
+void printBlankFormNow() {
+  prepareBlankForm();
+  printPreparedBlankForm();
 }
 
 }  // namespace torvik::printing

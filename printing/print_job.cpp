@@ -118,7 +118,10 @@ void runPrintJob(PrintKind kind, const std::vector<std::string>& files) {
   if (!chooseDestination(job)) return;
   if (kind == PrintKind::Inventory && !askSerialNumbers(job)) return;
   if (!waitForStartKey()) return;
+  runPreparedPrintJob(job);
+}
 
+void runPreparedPrintJob(const PrintJob& job) {
   printJob = job;
   printJob.printed = 0;
   printJob.lastAborted = false;

@@ -13,9 +13,17 @@ enum class PrintKind { Inventory, Listing };
 // destination, serial numbers, the start key, then each file in turn.
 void runPrintJob(PrintKind kind, const std::vector<std::string>& files);
 
+// The same job past its set-up (destination, output directory, serial numbers) and the
+// start key: each of job.files in turn, loaded from the data path.
+struct PrintJob;
+void runPreparedPrintJob(const PrintJob& job);
+
 // Printing > Test Printing and Printing > Blank: always to the printer.
 void printTestPage();
 void printBlankForm();
+// The same past the start key.
+void printTestPageNow();
+void printBlankFormNow();
 
 // Set Up > Printer Codes and Set Up > Default Printer.
 void printerCodesDialog();

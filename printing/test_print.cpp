@@ -45,14 +45,13 @@ void prepareTestData() {
     fill(ItemTable[h.entry], h.field);
 }
 
-}  // namespace
-
-void printTestPage() {
+void prepareTestPrint() {
   prepareTestData();
   printJob = PrintJob{};
   printJob.toPrinter = true;
-  if (!waitForStartKey()) return;
+}
 
+void printPreparedTestPage() {
   beginPrintJob();
   prepareDocument(platform::DocumentKind::TestPrint, "");
   try {
@@ -64,6 +63,19 @@ void printTestPage() {
     throw;
   }
   finishDocument();
+}
+
+}  // namespace
+
+void printTestPage() {
+  prepareTestPrint();
+  if (!waitForStartKey()) return;
+  printPreparedTestPage();
+}
+
+void printTestPageNow() {
+  prepareTestPrint();
+  printPreparedTestPage();
 }
 
 }  // namespace torvik::printing

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "search/search.h"
 
@@ -18,13 +19,12 @@ inline char fold(std::uint8_t b) {
   return static_cast<char>(static_cast<unsigned>(b - 'A') < 26u ? b | 0x20 : b);
 }
 
-}  // namespace
-
-int findNextHit(std::string_view text, std::span<const slfile::Record> table, int start,
-                int last) {
+// The hits from start to last in order; with `all` false only the first. Each record is
+// folded once.
+void scan(std::string_view text, std::span<const slfile::Record> table, int start, int last,
+          bool all, std::vector<int>& hits) {
   const std::size_t length = text.size();
-  if (length == 0 || length > static_cast<std::size_t>(kRecordSize) || table.empty())
-    return kNoHit;
+  if (length == 0 || length > static_cast<std::size_t>(kRecordSize) || table.empty()) return;
   const int first = std::max(start, slfile::kFirstItemIndex);
   last = std::min(last, static_cast<int>(table.size()) - 1);
 
@@ -48,14 +48,30 @@ int findNextHit(std::string_view text, std::span<const slfile::Record> table, in
       const std::size_t at = haystack.find(pattern, from);
       if (at == std::string_view::npos) break;
       const std::size_t record = at / kRecordSize;
-      // A match that runs into the next record is no hit, and neither is any later one
-      // starting in the same record.
-      if (at % kRecordSize + length <= static_cast<std::size_t>(kRecordSize))
-        return index + static_cast<int>(record);
+      // A match that runs into the next record is no hit; a record is a hit once.
+      if (at % kRecordSize + length <= static_cast<std::size_t>(kRecordSize)) {
+        hits.push_back(index + static_cast<int>(record));
+        if (!all) return;
+      }
       from = (record + 1) * kRecordSize;
     }
   }
-  return kNoHit;
+}
+
+}  // namespace
+
+int findNextHit(std::string_view text, std::span<const slfile::Record> table, int start,
+                int last) {
+  std::vector<int> hits;
+  scan(text, table, start, last, false, hits);
+  return hits.empty() ? kNoHit : hits.front();
+}
+
+std::vector<int> findAllHits(std::string_view text, std::span<const slfile::Record> table,
+                             int start, int last) {
+  std::vector<int> hits;
+  scan(text, table, start, last, true, hits);
+  return hits;
 }
 
 }  // namespace torvik::search

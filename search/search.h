@@ -22,6 +22,9 @@ constexpr int kSearchTextWidth = 21;
 // an empty text finds nothing.
 int findNextHit(std::string_view text, std::span<const slfile::Record> table, int start,
                 int last);
+// Every hit from start to last, in order: the indexes findNextHit gives from each hit on.
+std::vector<int> findAllHits(std::string_view text, std::span<const slfile::Record> table,
+                             int start, int last);
 
 // The search text: kept for the whole run of the program, offered again by every search.
 extern std::string searchText;

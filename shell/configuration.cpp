@@ -16,6 +16,7 @@ namespace torvik::shell {
 
 const char kBadPathText[] = "Bad Path Name.  Rewrite it.";
 std::string startupStep;
+std::string dataPathForThisRun;
 
 namespace {
 
@@ -156,6 +157,7 @@ void PrepareStartupFiles() {
   console::PromptLayout = console::PromptLayoutRecord{7, 13, 2, 4, 0};
   console::DefaultPromptLayout = console::PromptLayout;
   platform::files().closeAll();
+  console::shared.configuredDataPath.clear();
   startupStep = "the program directory";
   console::shared.programDirectory = FindProgramDirectory();
   startupStep = configurationPath();
@@ -165,6 +167,10 @@ void PrepareStartupFiles() {
     console::shared.defaultPrinter = 1;
     console::shared.dataPath = DefaultDataPath();
     WriteConfiguration();
+  }
+  if (!dataPathForThisRun.empty()) {
+    console::shared.configuredDataPath = console::shared.dataPath;
+    console::shared.dataPath = dataPathForThisRun;
   }
   startupStep = console::shared.programDirectory + printing::kPrinterTableName;
   printing::loadPrinterTable();
@@ -206,6 +212,8 @@ void EditDefaultDataPath() {
       continue;
     }
     shared.dataPath = candidate;
+    shared.configuredDataPath.clear();
+    dataPathForThisRun.clear();
     break;
   }
   WriteConfiguration();

@@ -34,6 +34,10 @@ std::string AbsoluteDirectory(const std::string& typed, const std::string& curre
 // TORVIK.prn); empty once the start-up files are ready.
 extern std::string startupStep;
 
+// The data path of this run (torvik --data DIR), ending with "/"; empty for the one
+// TORVIK.cfg holds. Set Up > Default Data Path ends it: the user's choice counts from then.
+extern std::string dataPathForThisRun;
+
 void ReadConfiguration();
 void PrepareStartupFiles();
 void EditDefaultDataPath();

@@ -141,6 +141,25 @@ TEST(FindNextHit, TextLengthUpToAWholeRecord) {
   EXPECT_EQ(findNextHit(std::string(1, '\0'), table, 0, 5), 4);  // a NUL byte is a byte
 }
 
+// Every hit at once (the command line's search) is every hit one at a time (the screen's),
+// across block edges and with several matches in a record or a block.
+TEST(FindAllHits, AreTheHitsFindNextHitGivesOneAfterTheOther) {
+  std::vector<Record> table = fixture();
+  for (int k = 0; k < 300; ++k)
+    table.push_back(item(std::to_string(k), "", k % 7 == 0 ? "Wrench, Wrench" : "Pliers", "EA"));
+  table.push_back(Record{});
+  const int last = static_cast<int>(table.size()) - 1;
+  for (const std::string text : {"wrench", "ea", "pliers", "lid", "mechanic", "zz", ""}) {
+    for (int start : {0, 5, 70, last}) {
+      std::vector<int> oneByOne;
+      for (int hit = findNextHit(text, table, start, last); hit != kNoHit;
+           hit = findNextHit(text, table, hit + 1, last))
+        oneByOne.push_back(hit);
+      EXPECT_EQ(findAllHits(text, table, start, last), oneByOne) << text << " from " << start;
+    }
+  }
+}
+
 TEST(FindNextHit, TablesWithoutItems) {
   EXPECT_EQ(findNextHit("a", std::vector<Record>{}, 0, 10), kNoHit);
   std::vector<Record> headersOnly(4);
