@@ -148,6 +148,14 @@ void printFiles(const CommandLine& c, const BatchPlatform& ports, Batch& batch) 
       reportPrintingStop(stop, directory + console::shared.currentFileName, job.toPrinter, batch);
       return;
     }
+    // A file whose printing ended early without a box (a printer that refuses what it
+    // says it is ready for): the last of the job, since an earlier one asks about the rest.
+    if (printing::printJob.lastAborted) {
+      batch.report(directory + console::shared.currentFileName,
+                   "the printer did not take the whole printout; its printing was stopped",
+                   kDeclined);
+      return;
+    }
     from = to;
   }
 }
