@@ -272,8 +272,3 @@ std::string cp437TextToUtf8(const std::string& text) {
 
 }  // namespace torvik::platform
 
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig holds its configuration through pointers LeakSanitizer cannot follow, so
-// every process that looked up a font would report it as leaked at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-#endif

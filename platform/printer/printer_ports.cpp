@@ -8,7 +8,7 @@
 #include "platform/printer/file_printer.h"
 #include "platform/printer/no_printer.h"
 #include "platform/printer/socket_printer.h"
-#include "platform/printer/spool_ports.h"
+#include "platform/printer/spool_loader.h"
 
 namespace torvik::platform {
 
@@ -42,11 +42,13 @@ std::unique_ptr<PrinterPort> makeSocket(const std::string& address, std::string&
 }
 
 std::unique_ptr<PrinterPort> makePdf(const std::string& path, std::string& error) {
-  return makePdfPort(path, error);
+  const SpoolPorts* spool = spoolPorts(error);
+  return spool != nullptr ? spool->makePdfPort(path, error) : nullptr;
 }
 
 std::unique_ptr<PrinterPort> makeCups(const std::string& queue, std::string& error) {
-  return makeCupsPort(queue, false, error);
+  const SpoolPorts* spool = spoolPorts(error);
+  return spool != nullptr ? spool->makeCupsPort(queue, false, error) : nullptr;
 }
 
 std::unique_ptr<PrinterPort> makeCupsRaw(const std::string& queue, std::string& error) {
@@ -54,7 +56,8 @@ std::unique_ptr<PrinterPort> makeCupsRaw(const std::string& queue, std::string& 
     error = "cups-raw: needs a queue (cups-raw:QUEUE)";
     return nullptr;
   }
-  return makeCupsPort(queue, true, error);
+  const SpoolPorts* spool = spoolPorts(error);
+  return spool != nullptr ? spool->makeCupsPort(queue, true, error) : nullptr;
 }
 
 std::unique_ptr<PrinterPort> makeNone(const std::string& rest, std::string& error) {
@@ -116,9 +119,12 @@ constexpr int kCupsProbeMs = 300;
 
 std::unique_ptr<PrinterPort> chooseDefaultPort() {
   std::string error;
-  const std::string queue = probeCupsDefaultDestination(kCupsProbeMs);
-  if (!queue.empty())
-    if (auto port = makeCupsPort(queue, false, error)) return port;
+  // Without the printing module there is no CUPS to ask.
+  if (const SpoolPorts* spool = spoolPorts(error)) {
+    const std::string queue = spool->probeCupsDefaultDestination(kCupsProbeMs);
+    if (!queue.empty())
+      if (auto port = spool->makeCupsPort(queue, false, error)) return port;
+  }
   if (auto port = makePrinterPort(defaultPrinterPortSpec(), error)) return port;
   return std::make_unique<NoPrinter>();
 }

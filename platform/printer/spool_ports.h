@@ -30,4 +30,15 @@ std::unique_ptr<PrinterPort> makeCupsPort(const std::string& queue, bool raw,
 // when a server answers within timeoutMs and holds that queue; empty otherwise.
 std::string probeCupsDefaultDestination(int timeoutMs);
 
+// The three above, as the module that holds them hands them out (spool_loader.h).
+struct SpoolPorts {
+  std::unique_ptr<PrinterPort> (*makePdfPort)(const std::string& path, std::string& error);
+  std::unique_ptr<PrinterPort> (*makeCupsPort)(const std::string& queue, bool raw,
+                                               std::string& error);
+  std::string (*probeCupsDefaultDestination)(int timeoutMs);
+};
+
+// The module's one entry point.
+extern "C" const SpoolPorts* torvik_spool_ports();
+
 }  // namespace torvik::platform

@@ -6,11 +6,22 @@
 #include <string>
 
 #include "platform/printer/printer_ports.h"
+#include "platform/printer/spool_loader.h"
 
 namespace torvik::testing {
 namespace {
 
-TEST(PrinterPortChoice, EachFormMakesItsPort) {
+// The spooling ports linked in, in place of the module the program loads.
+const platform::SpoolPorts kLinkedSpoolPorts{platform::makePdfPort, platform::makeCupsPort,
+                                             platform::probeCupsDefaultDestination};
+
+class PrinterPortChoice : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::useSpoolPorts(&kLinkedSpoolPorts); }
+  void TearDown() override { platform::useSpoolPorts(nullptr); }
+};
+
+TEST_F(PrinterPortChoice, EachFormMakesItsPort) {
   const struct {
     const char* value;
     const char* description;
@@ -38,7 +49,7 @@ TEST(PrinterPortChoice, EachFormMakesItsPort) {
   }
 }
 
-TEST(PrinterPortChoice, AValueThatNamesNoPortSaysWhy) {
+TEST_F(PrinterPortChoice, AValueThatNamesNoPortSaysWhy) {
   const struct {
     const char* value;
     const char* mentions;
@@ -64,7 +75,7 @@ TEST(PrinterPortChoice, AValueThatNamesNoPortSaysWhy) {
   }
 }
 
-TEST(PrinterPortChoice, TheDefaultIsAPrinterDeviceWhenOneIsPresent) {
+TEST_F(PrinterPortChoice, TheDefaultIsAPrinterDeviceWhenOneIsPresent) {
   auto present = [](const char* path) {
     struct stat st {};
     return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode);
@@ -76,7 +87,7 @@ TEST(PrinterPortChoice, TheDefaultIsAPrinterDeviceWhenOneIsPresent) {
 }
 
 // With no CUPS server to ask, the default port is the device (or none), found at once.
-TEST(PrinterPortChoice, WithoutACupsServerTheDefaultPortIsTheDevice) {
+TEST_F(PrinterPortChoice, WithoutACupsServerTheDefaultPortIsTheDevice) {
   ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
   auto port = platform::makeDefaultPrinterPort();
   std::string error;
@@ -84,6 +95,18 @@ TEST(PrinterPortChoice, WithoutACupsServerTheDefaultPortIsTheDevice) {
   ASSERT_TRUE(expected);
   EXPECT_EQ(port->description(), expected->description());
   ::unsetenv("CUPS_SERVER");
+}
+
+// Without the module, the PDF and CUPS forms say what is missing; the others work.
+TEST(PrinterPortChoiceWithoutTheModule, PdfAndCupsSayTheyNeedIt) {
+  for (const char* value : {"pdf:/tmp/pdfs/", "cups:office", "cups-raw:labels"}) {
+    SCOPED_TRACE(value);
+    std::string error;
+    EXPECT_FALSE(platform::makePrinterPort(value, error));
+    EXPECT_NE(error.find(platform::kSpoolModuleName), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_TRUE(platform::makePrinterPort("file:/tmp/capture.prn", error));
 }
 
 }  // namespace

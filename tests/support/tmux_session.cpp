@@ -194,6 +194,9 @@ bool TmuxSession::start() {
       error_ = "cannot copy " + binary + ": " + ec.message();
       return false;
     }
+    // The printing module lives beside the program.
+    const fs::path module = fs::path(binary).parent_path() / "torvik-spool.so";
+    if (fs::exists(module)) fs::copy_file(module, prog_ + "torvik-spool.so", fs::copy_options::overwrite_existing, ec);
     binary = target;
   }
 

@@ -3,8 +3,9 @@
 // run in parallel), with keys sent in and the pane read back as text and colours.
 //
 // Layout of the temporary directory:
-//   prog/torvik  a copy of the binary (its directory is the program directory, so
-//                TORVIK.cfg and TORVIK.prn land there)
+//   prog/torvik  a copy of the binary and of the printing module beside it (its
+//                directory is the program directory, so TORVIK.cfg and TORVIK.prn
+//                land there)
 //   data/        the working directory the program starts in
 //   home/, xdg/  HOME and XDG_CONFIG_HOME, so nothing touches the real home
 // The pane runs a wrapper shell: it starts the binary, then records its exit status and
