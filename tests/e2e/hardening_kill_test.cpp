@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <random>
+#include <utility>
 
 #include "tests/e2e/hardening_fixture.h"
 
@@ -52,7 +53,7 @@ TEST(KilledDuringSavesEndToEnd, TheFileIsOldOrNewAndTheNextOpenLeavesNoTemporary
     const std::string now = readBytes(path);
     const bool old = now == bytesOf(table), fresh = now == bytesOf(saved);
     ASSERT_TRUE(old || fresh) << "neither table: " << now.size() << " bytes";
-    if (fresh) table = saved;
+    if (fresh) table = std::move(saved);
     for (const auto& name : namesIn(data)) caught += name.rfind(".BIG.KTL.tmp-", 0) == 0;
   }
   EXPECT_GT(caught, 0) << "no save was killed half-way";
