@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/printing/sl_builder.h"
+#include "tests/printing/printing_kits.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "tests/printing/golden_printout.h"
-#include "tests/printing/sl_builder.h"
+#include "tests/printing/printing_kits.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
