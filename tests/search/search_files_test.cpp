@@ -16,6 +16,7 @@
 #include "platform/services.h"
 #include "search/search.h"
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 
 namespace torvik::search {
@@ -58,36 +59,15 @@ struct Item {
 
 Item note(const std::string& text) { return {"", ">>> NOTE >>> ", text, "", "", "", ""}; }
 
-void put(std::string& record, slfile::Field f, const std::string& text) {
-  for (int i = 0; i < f.width; ++i)
-    record[f.offset + i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
-}
-
 // A titled header whose view position was never written (a save would write one), then
 // the items.
 std::string slBytes(const std::vector<Item>& items, const std::string& title = "Tool Kit") {
-  std::string header(512, '\0');
-  std::string r2(128, '\0'), r3(128, '\0'), r4(128, '\0');
-  put(r2, slfile::Header::title.field, title);
-  put(r2, slfile::Header::date.field, "0397");
-  put(r3, slfile::Header::kitNsn.field, "5180001234567");
-  put(r3, slfile::Header::slNumber.field, "SC 5180-90-CL-N26");
-  put(r3, slfile::Header::tamNumber.field, "W32593");
-  put(r4, slfile::Header::idNumber.field, "A12");
-  std::string out = std::string(128, '\0') + r2 + r3 + r4;
-  for (const Item& it : items) {
-    std::string r(128, '\0');
-    namespace F = slfile::ItemField;
-    put(r, F::itemNumber, it.number);
-    put(r, F::nsn, it.nsn);
-    put(r, F::nomenclature, it.name);
-    put(r, F::unitOfIssue, it.unit);
-    put(r, F::quantity, it.quantity);
-    put(r, F::partNumber, it.part);
-    put(r, F::remark, it.remark);
-    out += r;
-  }
-  return out;
+  std::vector<testing::SlItem> slItems;
+  for (const Item& it : items)
+    slItems.push_back({it.number, it.nsn, it.name, it.unit, it.quantity, it.part, it.remark});
+  return testing::slBytes({.title = title, .slNumber = "SC 5180-90-CL-N26", .date = "0397",
+                           .tam = "W32593", .id = "A12", .kitNsn = "5180001234567"},
+                          slItems);
 }
 
 class SearchRun : public testing::HeadlessTest {
