@@ -83,7 +83,7 @@ TEST_F(EditorSharing, SavingOverAFileAnotherProgramSavedAsksFirst) {
     EXPECT_EQ(run(script), 1);
     if (c.oursWritten) {
       ASSERT_EQ(fileRecords(), 6);
-      EXPECT_EQ(fileRecord(5), itemRecord(numberedItems(3)[1]));
+      EXPECT_EQ(fileRecord(5), itemBytes(numberedItems(3)[1]));
       EXPECT_FALSE(shows("Exists. Overwrite?")) << "one overwrite question is enough";
     } else {
       EXPECT_EQ(fileBytes(), theirs);
@@ -100,7 +100,7 @@ TEST_F(EditorSharing, AnOverwriteAgreedToIsNotAskedAboutAgain) {
                  keys::F5, keys::ch('y'), keys::Esc, expectNotOnScreen(kChanged)};
   EXPECT_EQ(run(script), 1);
   ASSERT_EQ(fileRecords(), 5) << "both deletions saved, the second without a question";
-  EXPECT_EQ(fileRecord(5), itemRecord(numberedItems(3)[2]));
+  EXPECT_EQ(fileRecord(5), itemBytes(numberedItems(3)[2]));
 }
 
 // Today a user who only looked at the file and left rewrites header records 2 and 3 from
