@@ -17,9 +17,12 @@
 #include "shell/rescue_notice.h"
 #include "slfile/item_table.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/sl_builder.h"
 
 namespace torvik::shell {
 namespace {
+
+using testing::rawRecord;
 
 namespace keys = platform::keys;
 namespace fs = std::filesystem;
@@ -59,18 +62,12 @@ platform::InputEvent signalArrives(int signal) {
   return e;
 }
 
-std::string record(std::initializer_list<std::pair<int, std::string>> parts) {
-  std::string r(128, '\0');
-  for (const auto& [offset, text] : parts) r.replace(offset, text.size(), text);
-  return r;
-}
-
 // Two items, the view on the first.
 std::string kitBytes() {
-  std::string h = record({}) + record({{17, "Bench Kit"}, {84, std::string("\x04\x00", 2)}}) +
-                  record({{84, std::string("\x03\x00", 2)}}) + record({});
-  return h + record({{0, "1   "}, {4, "5120001      "}, {17, "Hammer"}, {42, "EA"}, {44, "1  "}}) +
-         record({{0, "2   "}, {4, "5120002      "}, {17, "Chisel"}, {42, "EA"}, {44, "1  "}});
+  std::string h = rawRecord({}) + rawRecord({{17, "Bench Kit"}, {84, std::string("\x04\x00", 2)}}) +
+                  rawRecord({{84, std::string("\x03\x00", 2)}}) + rawRecord({});
+  return h + rawRecord({{0, "1   "}, {4, "5120001      "}, {17, "Hammer"}, {42, "EA"}, {44, "1  "}}) +
+         rawRecord({{0, "2   "}, {4, "5120002      "}, {17, "Chisel"}, {42, "EA"}, {44, "1  "}});
 }
 
 class Rescue : public testing::ShellTest {

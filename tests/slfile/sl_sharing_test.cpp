@@ -19,12 +19,15 @@
 #include "platform/posix/posix_files.h"
 #include "platform/services.h"
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 
 namespace torvik::slfile {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::rawRecord;
+using testing::wordBytes;
 
 std::vector<std::string> allNames(const std::string& directory) {
   std::vector<std::string> names;
@@ -33,22 +36,13 @@ std::vector<std::string> allNames(const std::string& directory) {
   return names;
 }
 
-std::string word(int value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
 // Four header records with a title and an in-bounds view position, then the items.
 std::string slBytes(int items, const std::string& title = "Bench Kit") {
-  std::string h(4 * kRecordSize, '\0');
-  h.replace(kRecordSize + 17, title.size(), title);
-  h.replace(kRecordSize + 84, 2, word(4));
-  h.replace(2 * kRecordSize + 84, 2, word(3));
+  std::string h = rawRecord({}) + rawRecord({{17, title}, {84, wordBytes(4)}}) +
+                  rawRecord({{84, wordBytes(3)}}) + rawRecord({});
   for (int i = 1; i <= items; ++i) {
-    std::string r(kRecordSize, '\0');
     const std::string n = std::to_string(i);
-    r.replace(0, n.size(), n);
-    r.replace(17, 4 + n.size(), "Tool" + n);
-    h += r;
+    h += rawRecord({{0, n}, {17, "Tool" + n}});
   }
   return h;
 }
@@ -206,8 +200,8 @@ TEST_F(SlSharing, TheViewPositionPatchesOnlyItsTwoWords) {
   ASSERT_EQ(other.replaceFile(dir.file("KIT.KTL"), theirs), 0);
   writeViewPosition(5, 4);
   std::string expected = theirs;
-  expected.replace(kRecordSize + 84, 2, word(5));
-  expected.replace(2 * kRecordSize + 84, 2, word(4));
+  expected.replace(kRecordSize + 84, 2, wordBytes(5));
+  expected.replace(2 * kRecordSize + 84, 2, wordBytes(4));
   EXPECT_EQ(dir.read("KIT.KTL"), expected);
 }
 
