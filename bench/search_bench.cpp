@@ -18,30 +18,15 @@
 #include "platform/headless/headless_console.h"
 #include "search/search.h"
 #include "slfile/item_table.h"
+#include "tests/support/typing_console.h"
 
 namespace {
 
 using namespace torvik;
 using bench::kFiles, bench::kItems, bench::kTexts;
 
-// Keys come one at a time, each once the program waits for it (N flushes the keyboard).
-class TypingConsole : public platform::HeadlessConsole {
- public:
-  bool pollEvent(platform::InputEvent& event) override {
-    if (!ready_) return false;
-    ready_ = false;
-    return HeadlessConsole::pollEvent(event);
-  }
-  void waitForInput() override {
-    ready_ = true;
-    HeadlessConsole::waitForInput();
-  }
-
- private:
-  bool ready_ = false;
-};
-
-using Environment = BenchEnvironment<TypingConsole>;
+// Keys as a person types them (N flushes the keyboard).
+using Environment = BenchEnvironment<testing::TypingConsole>;
 
 std::vector<std::string> writeFiles(const Environment& env) {
   std::vector<std::string> names;

@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "tests/export/export_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/typing_console.h"
 
 namespace torvik::exporting {
 namespace {
@@ -22,24 +23,15 @@ namespace {
 namespace keys = platform::keys;
 using namespace fixture;
 
-// Keys come one at a time, each once the program waits for it; the screen is noted at
-// every wait: the questions the program asked.
-class AskingConsole : public platform::HeadlessConsole {
+// Keys as a person types them; the screen is noted at every wait: the questions the
+// program asked.
+class AskingConsole : public testing::TypingConsole {
  public:
-  bool pollEvent(platform::InputEvent& event) override {
-    if (!ready_) return false;
-    ready_ = false;
-    return HeadlessConsole::pollEvent(event);
-  }
   void waitForInput() override {
     screens.push_back(toString());
-    ready_ = true;
-    HeadlessConsole::waitForInput();
+    TypingConsole::waitForInput();
   }
   std::vector<std::string> screens;
-
- private:
-  bool ready_ = false;
 };
 
 const std::string kOld = "old export\r\n";

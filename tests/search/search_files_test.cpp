@@ -18,6 +18,7 @@
 #include "slfile/item_table.h"
 #include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
+#include "tests/support/typing_console.h"
 
 namespace torvik::search {
 namespace {
@@ -26,17 +27,14 @@ namespace keys = platform::keys;
 using platform::InputEvent;
 using Keys = std::vector<InputEvent>;
 
-// Keys come one at a time, each once the program waits for it, as a person types: a
-// flush of the keyboard then drops nothing that was still to come. A scripted step of
-// the test (an event carrying the step's number) runs when the program waits for the
-// key after it.
-class TypingConsole : public platform::HeadlessConsole {
+// Keys as a person types them; a scripted step of the test (an event carrying the step's
+// number) runs when the program waits for the key after it.
+class SteppingConsole : public testing::TypingConsole {
  public:
   static constexpr int kStepScan = 999;
   bool pollEvent(InputEvent& event) override {
-    if (!ready_ || script.empty() || script.front().scanCode == kStepScan) return false;
-    ready_ = false;
-    return HeadlessConsole::pollEvent(event);
+    if (script.empty() || script.front().scanCode == kStepScan) return false;
+    return TypingConsole::pollEvent(event);
   }
   void waitForInput() override {
     while (!script.empty() && script.front().scanCode == kStepScan) {
@@ -44,13 +42,9 @@ class TypingConsole : public platform::HeadlessConsole {
       script.pop_front();
       steps.at(step)();
     }
-    ready_ = true;
-    HeadlessConsole::waitForInput();
+    TypingConsole::waitForInput();
   }
   std::vector<std::function<void()>> steps;
-
- private:
-  bool ready_ = false;
 };
 
 struct Item {
@@ -113,7 +107,7 @@ class SearchRun : public testing::HeadlessTest {
   InputEvent then(std::function<void()> step) {
     tty.steps.push_back(std::move(step));
     InputEvent e;
-    e.scanCode = TypingConsole::kStepScan;
+    e.scanCode = SteppingConsole::kStepScan;
     e.charCode = static_cast<int>(tty.steps.size()) - 1;
     return e;
   }
@@ -143,7 +137,7 @@ class SearchRun : public testing::HeadlessTest {
 
   bool unchanged(const std::string& name) const { return dir.read(name) == original.at(name); }
 
-  TypingConsole tty;
+  SteppingConsole tty;
   std::vector<std::string> seen;
   std::map<std::string, std::string> original;
 };
