@@ -69,21 +69,14 @@ class HookedConsole : public platform::HeadlessConsole {
   std::deque<std::function<void()>> hooks;
 };
 
-class ListViewTest : public HeadlessTest {
+class ListViewTest : public WithConsole<HookedConsole> {
  protected:
   static constexpr const char* kName = "KIT.KTL";
 
   void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::services().console = &tty;
-    console::InitConsole(console::masterRecord);
-    console::ClearScreen();
+    WithConsole::SetUp();
     console::shared.currentFileName = kName;
     editor::lastInsertCount = 0;
-  }
-  void TearDown() override {
-    platform::services().console = &con;
-    HeadlessTest::TearDown();
   }
 
   // A scripted event that runs `step` when the list view reaches it.
@@ -110,8 +103,6 @@ class ListViewTest : public HeadlessTest {
     }
     return result;
   }
-
-  HookedConsole tty;
 
   std::string fileBytes() const { return dir.read(kName); }
   // Record k (1-based) of the file on disk.

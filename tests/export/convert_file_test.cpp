@@ -38,18 +38,11 @@ const std::string kOld = "old export\r\n";
 const char kYesAllNo[] = "<Y> = Yes   <A> = Yes To All   <N> = No";
 const char kYesNo[] = "<Y> = Yes   <N> = No";
 
-class ConvertFiles : public testing::HeadlessTest {
+class ConvertFiles : public testing::WithConsole<AskingConsole> {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::services().console = &tty;
-    console::InitConsole(console::masterRecord);
-    console::ClearScreen();
+    WithConsole::SetUp();
     overwriteAll = false;
-  }
-  void TearDown() override {
-    platform::services().console = &con;
-    HeadlessTest::TearDown();
   }
 
   // An SL whose one item is named after the file.
@@ -93,7 +86,6 @@ class ConvertFiles : public testing::HeadlessTest {
     return "File " + dir.path() + txtName + " | " + legend;
   }
 
-  AskingConsole tty;
 };
 
 TEST_F(ConvertFiles, WritesNameTxtInTheDataPathAndLeavesTheSlAsItWas) {

@@ -64,13 +64,10 @@ std::string slBytes(const std::vector<Item>& items, const std::string& title = "
                           slItems);
 }
 
-class SearchRun : public testing::HeadlessTest {
+class SearchRun : public testing::WithConsole<SteppingConsole> {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::services().console = &tty;
-    console::InitConsole(console::masterRecord);
-    console::ClearScreen();
+    WithConsole::SetUp();
     searchText.clear();
     dir.write("A.KTL", slBytes({{"1", "5120001234567", "Wrench, Open End"},
                                 {"2", "5120009876543", "Pliers, Slip Joint"},
@@ -83,11 +80,6 @@ class SearchRun : public testing::HeadlessTest {
                                 {"2", "5120005556667", "Wrench, Pipe", "EA", "1", "", "SPARE"}}));
     for (const char* name : {"A.KTL", "B.KTL", "C.KTL"}) original[name] = dir.read(name);
   }
-  void TearDown() override {
-    platform::services().console = &con;
-    HeadlessTest::TearDown();
-  }
-
   // Runs the search over the keys; false when it was still waiting once they were used.
   bool run(const Keys& keys, const std::vector<std::string>& files = {"A.KTL", "B.KTL",
                                                                         "C.KTL"}) {
@@ -137,7 +129,6 @@ class SearchRun : public testing::HeadlessTest {
 
   bool unchanged(const std::string& name) const { return dir.read(name) == original.at(name); }
 
-  SteppingConsole tty;
   std::vector<std::string> seen;
   std::map<std::string, std::string> original;
 };

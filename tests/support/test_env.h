@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "platform/headless/faulty_files.h"
 #include "platform/headless/headless_console.h"
 #include "platform/services.h"
@@ -37,6 +38,24 @@ class HeadlessTest : public ::testing::Test {
   platform::HeadlessConsole con;
   platform::PosixFiles files;
   TempDir dir;
+};
+
+// A headless test on a console of its own kind (keys as a person types them, scripted
+// steps between keys), installed and initialised in place of `con`.
+template <class Console>
+class WithConsole : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    platform::services().console = &tty;
+    console::InitConsole(console::masterRecord);
+    console::ClearScreen();
+  }
+  void TearDown() override {
+    platform::services().console = &con;
+    HeadlessTest::TearDown();
+  }
+  Console tty;
 };
 
 // A fixture whose file service can be told to fail (disk full, refused operations).
