@@ -25,10 +25,6 @@ const char kChanged[] = "KIT.KTL Was Changed Since It Was Opened.  Overwrite It?
 const char kYesNo[] = "<Y> = Yes  <N> = No";
 const char kLink[] = "LINK.KTL Is A Link.  Save It Under Another Name.";
 
-std::string word(int value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
 class EditorSharing : public ListViewTest {
  protected:
   void TearDown() override {
@@ -132,7 +128,7 @@ TEST_F(EditorSharing, LeavingWithoutChangesNeverUndoesWhatAnotherProgramSaved) {
     if (c.answer == 'n') script = script + Keys{expectOnScreen("SAVE AS"), keys::Esc};
     EXPECT_EQ(run(script), 1);
     std::string expected = theirs;
-    if (c.positionWritten) expected.replace(2 * 128 + 84, 2, word(4));
+    if (c.positionWritten) expected.replace(2 * 128 + 84, 2, wordBytes(4));
     EXPECT_EQ(fileBytes(), expected);
   }
 
