@@ -2,18 +2,15 @@
 // outputs exist, "Yes To All", and the next batch asking again.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
+#include "tests/e2e/end_to_end.h"
 #include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
 namespace torvik::testing {
 namespace {
-
-using namespace std::chrono_literals;
 
 // One item named after the kit; the title has a comma, the SL number is never written.
 std::string slFile(const std::string& name) {
@@ -24,15 +21,6 @@ std::string exportOf(const std::string& name) {
   return "ITEM#,ITEM NSN,ITEM NOMENCLATURE,UOI,QTY,PART #,REMARK,REC#,SL TITLE,SL NUMBER,"
          "SL DATE,TAM#,ID#,KIT NSN\r\n"
          "1,5120001234567," + name + "; Large,EA,2,,,1,Kit; " + name + ",,,,,\r\n";
-}
-
-bool waitForBytes(const std::string& path, const std::string& expected) {
-  const auto end = std::chrono::steady_clock::now() + 8000ms;
-  while (std::chrono::steady_clock::now() < end) {
-    if (readBytes(path) == expected) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
 }
 
 void startConvert(TmuxSession& t, bool fromStart) {

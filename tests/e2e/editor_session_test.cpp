@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/e2e/end_to_end.h"
 #include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
@@ -25,16 +25,6 @@ std::vector<SlRecord> fixture() {
                    {{"1", "5120001", "Hammer", "EA", "1", "H1", ""},
                     {"2", "5120002", "Chisel", "EA", "2", "C2", ""},
                     {"3", "5120003", "File Flat", "EA", "1", "F3", ""}});
-}
-
-// Waits until the file holds the expected bytes (a save may still be under way).
-bool waitForBytes(const std::string& path, const std::string& expected) {
-  const auto end = std::chrono::steady_clock::now() + 8000ms;
-  while (std::chrono::steady_clock::now() < end) {
-    if (readBytes(path) == expected) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return readBytes(path) == expected;
 }
 
 // Which records differ, for the failure message.

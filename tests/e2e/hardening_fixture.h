@@ -1,5 +1,5 @@
 // What the end-to-end tests of a shared data directory share: an SL of numbered tools,
-// programs started on a data directory of another session, and waits on files.
+// programs started on a data directory of another session, and the end of a process.
 #pragma once
 
 #include <signal.h>
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/end_to_end.h"
 #include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
@@ -38,15 +39,6 @@ inline std::vector<std::string> namesIn(const std::string& directory) {
   return names;
 }
 
-inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 8000ms) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return done();
-}
-
 // Gone, or a zombie that its new parent has not reaped yet.
 inline bool processGone(int pid) {
   if (pid <= 0) return false;
@@ -63,13 +55,6 @@ inline std::unique_ptr<TmuxSession> programOn(const std::string& dataDirectory) 
   // The wrapper runs the command with exec, so it is one process from start to end.
   o.command = "sh -c " + shellQuote("cd " + shellQuote(dataDirectory) + " && exec \"$TORVIK\"");
   return std::make_unique<TmuxSession>(o);
-}
-
-// From the title screen: File > Open, the first file.
-inline void openFirstFile(TmuxSession& t) {
-  t.sendKey("Enter");
-  t.waitFor("OPEN WHICH FILE(S)");
-  t.sendKey("Enter");
 }
 
 }  // namespace torvik::testing::hardening

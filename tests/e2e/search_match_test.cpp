@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/e2e/end_to_end.h"
 #include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
@@ -27,15 +27,6 @@ std::string slFile(const std::string& title, const std::vector<Item>& items) {
   std::vector<SlItem> tools;
   for (const Item& it : items) tools.push_back({it.number, it.nsn, it.name, "EA", "1"});
   return slBytes({.title = title, .viewTop = 4, .viewRow = 3}, tools);
-}
-
-bool waitForBytes(const std::string& path, const std::string& expected) {
-  const auto end = std::chrono::steady_clock::now() + 8000ms;
-  while (std::chrono::steady_clock::now() < end) {
-    if (readBytes(path) == expected) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
 }
 
 // The hit on the screen: the file in the Search Has Found box and the record number.
