@@ -49,6 +49,12 @@ std::string screenOf(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::string repeated(const std::string& text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
+
 bool isLockFileName(const std::string& name) {
   return name.size() > 6 && name[0] == '.' && name.substr(name.size() - 5) == ".lock";
 }

@@ -76,6 +76,8 @@ class WithFileFaults : public Base {
 // A whole screen as HeadlessConsole::toString() gives it, from its lines as UTF-8 text;
 // lines shorter than 80 columns are padded with blanks.
 std::string screenOf(const std::vector<std::string>& lines);
+// A text (such as "▀") n times over, for the lines of expected screens.
+std::string repeated(const std::string& text, int n);
 
 // The hidden lock file of a loaded SL (".NAME.KTL.lock"): there while the SL is loaded,
 // so listings of what a save left behind pass over it.
