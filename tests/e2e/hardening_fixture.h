@@ -4,9 +4,7 @@
 
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,14 +27,6 @@ inline std::vector<SlRecord> benchKit(int items) {
     tools.push_back({n, "51200" + n, "Tool " + n, "EA", "1", "P" + n, "R" + n});
   }
   return slRecords({.title = "Bench Kit", .viewTop = 4, .viewRow = 3}, tools);
-}
-
-inline std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(directory))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Gone, or a zombie that its new parent has not reaped yet.

@@ -197,11 +197,7 @@ TEST_F(ConvertFilesWithFaults, AFailedWriteLeavesTheOldFileAndRetryWritesAgain) 
   EXPECT_EQ(raised, 1);
   EXPECT_FALSE(overwriteAll);  // the batch ended with the error: the next one asks again
   EXPECT_EQ(dir.read("KIT.TXT"), kOld);
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"KIT.KTL", "KIT.TXT"}));
+  EXPECT_EQ(testing::namesIn(dir.path()), (std::vector<std::string>{"KIT.KTL", "KIT.TXT"}));
 
   raised = 0;
   faulty.clearFaults();

@@ -58,10 +58,7 @@ class PrintJob : public WithFileFaults<PrintingTest> {
   }
   std::string inv(const std::string& name) const { return readBytes(outDir() + name); }
   std::vector<std::string> outFiles() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(outDir())) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+    return namesIn(outDir());
   }
   std::string fileGolden(const char* fixture) const { return goldenPrintout(fixture, Destination::File); }
 };

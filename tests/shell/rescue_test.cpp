@@ -98,10 +98,7 @@ class Rescue : public testing::ShellTest {
     return StartProgram();
   }
   std::vector<std::string> dataFiles() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dataDir())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return testing::namesIn(dataDir());
   }
   platform::InputEvent then(std::function<void()> step) {
     tty.steps.push_back(std::move(step));

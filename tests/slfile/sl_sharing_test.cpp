@@ -29,13 +29,6 @@ namespace fs = std::filesystem;
 using testing::rawRecord;
 using testing::wordBytes;
 
-std::vector<std::string> allNames(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(directory)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Four header records with a title and an in-bounds view position, then the items.
 std::string slBytes(int items, const std::string& title = "Bench Kit") {
   std::string h = rawRecord({}) + rawRecord({{17, title}, {84, wordBytes(4)}}) +
@@ -103,7 +96,7 @@ TEST_F(SlSharing, ASecondProgramCannotOpenTheFileAndIsToldWhoHasIt) {
   EXPECT_FALSE(currentFileLoaded());
   EXPECT_EQ(dir.read("KIT.KTL"), slBytes(2)) << "nothing written";
   EXPECT_EQ(dir.read(".KIT.KTL.lock"), lockRecord) << "nor the holder's lock file";
-  EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL"}));
+  EXPECT_EQ(testing::namesIn(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL"}));
 
   other.unlock(theirs);
   ASSERT_TRUE(loadSlFile(true)) << "once the other program left, the file opens";
@@ -140,7 +133,7 @@ TEST_F(SlSharing, TheLockIsHeldFromTheLoadUntilTheRelease) {
   releaseCurrentFile();
   EXPECT_TRUE(freeForAnother("TWO.KTL"));
   EXPECT_FALSE(currentFileLoaded());
-  EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{"ONE.KTL", "SHORT.KTL", "TWO.KTL"}));
+  EXPECT_EQ(testing::namesIn(dir.path()), (std::vector<std::string>{"ONE.KTL", "SHORT.KTL", "TWO.KTL"}));
 }
 
 TEST_F(SlSharing, LoadingRemovesTheTemporariesOfSavesThatWereKilled) {
@@ -158,7 +151,7 @@ TEST_F(SlSharing, LoadingRemovesTheTemporariesOfSavesThatWereKilled) {
   ASSERT_EQ(::fcntl(live, F_OFD_SETLK, &fl), 0);
 
   ASSERT_TRUE(loadSlFile(false));
-  EXPECT_EQ(allNames(dir.path()),
+  EXPECT_EQ(testing::namesIn(dir.path()),
             (std::vector<std::string>{".KIT.KTL.lock", ".KIT.KTL.tmp-1-live00",
                                       ".OTHER.KTL.tmp-424242-Ab3dE9", "KIT.KTL"}));
   ::close(live);
@@ -253,7 +246,7 @@ TEST_F(SlSharing, TheRescueFileHoldsTheTableAndWhatWasTypedIntoTheSlot) {
   const std::string saved = dir.read("KIT.SAV");
   ASSERT_EQ(saved.size(), 7u * kRecordSize);
   EXPECT_EQ(saved.substr(6 * kRecordSize + 17, 4), "Half");
-  EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL", "KIT.SAV"}));
+  EXPECT_EQ(testing::namesIn(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL", "KIT.SAV"}));
 }
 
 // Today a kill during a save leaves its temporary for ever. The saves of a largest file
@@ -288,12 +281,12 @@ TEST_F(SlSharing, KilledDuringSavesTheFileIsAlwaysOldOrNewAndNothingIsLeft) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
     const std::string now = dir.read("BIG.KTL");
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": a torn file of " << now.size();
-    for (const auto& name : allNames(dir.path())) leftBehind += name.rfind(".BIG.KTL.tmp-", 0) == 0;
+    for (const auto& name : testing::namesIn(dir.path())) leftBehind += name.rfind(".BIG.KTL.tmp-", 0) == 0;
   }
   EXPECT_GT(leftBehind, 0) << "no save was caught half-way";
   ASSERT_TRUE(loadSlFile(false));
   releaseCurrentFile();
-  EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"BIG.KTL"});
+  EXPECT_EQ(testing::namesIn(dir.path()), std::vector<std::string>{"BIG.KTL"});
 }
 
 }  // namespace

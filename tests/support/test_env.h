@@ -83,6 +83,9 @@ std::string repeated(const std::string& text, int n);
 // so listings of what a save left behind pass over it.
 bool isLockFileName(const std::string& name);
 
+// The names in a directory, sorted.
+std::vector<std::string> namesIn(const std::string& directory);
+
 // Reads a whole file (test side, no platform service).
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
