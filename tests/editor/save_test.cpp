@@ -36,7 +36,8 @@ std::string headerRecords() {
 std::string slFile(int items, const std::string& prefix = "Item") {
   std::string out = headerRecords();
   for (int i = 1; i <= items; ++i)
-    out += testing::itemBytes({.number = std::to_string(i), .name = prefix + " " + std::to_string(i)});
+    out += testing::itemBytes({.number = std::to_string(i),
+                               .name = prefix + " " + std::to_string(i)});
   return out;
 }
 

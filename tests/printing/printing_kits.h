@@ -24,10 +24,13 @@ inline std::vector<SlItem> plainItems(int n) {
 }
 
 // The header every fixture printout shows.
-inline const SlHeader kBenchKitHeader{.title = "Bench Kit", .slNumber = "SL 4910-A", .date = "0124",
-                                      .tam = "T123", .id = "ID9", .kitNsn = "4910001234567"};
+inline const SlHeader kBenchKitHeader{.title = "Bench Kit", .slNumber = "SL 4910-A",
+                                      .date = "0124", .tam = "T123", .id = "ID9",
+                                      .kitNsn = "4910001234567"};
 
-inline std::string slBytes(const std::vector<SlItem>& items) { return slBytes(kBenchKitHeader, items); }
+inline std::string slBytes(const std::vector<SlItem>& items) {
+  return slBytes(kBenchKitHeader, items);
+}
 
 // The 18 items of inventory_18.txt: every shading rule and two NOTE lines.
 inline std::vector<SlItem> shadingItems() {

@@ -38,7 +38,8 @@ constexpr SlHeaderField kAutoNumbered{0, {80, 2}}, kViewTop{1, {84, 2}}, kViewRo
 template <class Bytes>
 void putText(Bytes& bytes, std::size_t at, std::size_t width, std::string_view text) {
   using Byte = typename Bytes::value_type;
-  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<Byte>(i < text.size() ? text[i] : ' ');
+  for (std::size_t i = 0; i < width; ++i)
+    bytes[at + i] = static_cast<Byte>(i < text.size() ? text[i] : ' ');
 }
 
 // A 16-bit word, low byte first.
@@ -64,9 +65,8 @@ struct SlItem {
 inline SlRecord itemRecord(const SlItem& it) {
   SlRecord r{};
   const std::pair<SlField, const SlText&> fields[] = {
-      {kItemNumber, it.number}, {kNsn, it.nsn},         {kNomenclature, it.name},
-      {kUnit, it.unit},         {kQuantity, it.quantity}, {kPart, it.part},
-      {kRemark, it.remark}};
+      {kItemNumber, it.number}, {kNsn, it.nsn},   {kNomenclature, it.name}, {kUnit, it.unit},
+      {kQuantity, it.quantity}, {kPart, it.part}, {kRemark, it.remark}};
   for (const auto& [field, text] : fields)
     if (text) put(r, field, *text);
   return r;
@@ -89,7 +89,8 @@ inline std::vector<SlRecord> slRecords(const SlHeader& h, const std::vector<SlIt
   const std::pair<SlHeaderField, int> words[] = {
       {kAutoNumbered, h.autoNumbered}, {kViewTop, h.viewTop}, {kViewRow, h.viewRow}};
   for (const auto& [f, value] : words)
-    putWord(records[static_cast<std::size_t>(f.record)], static_cast<std::size_t>(f.field.offset), value);
+    putWord(records[static_cast<std::size_t>(f.record)], static_cast<std::size_t>(f.field.offset),
+            value);
   for (const SlItem& it : items) records.push_back(itemRecord(it));
   return records;
 }
@@ -113,9 +114,11 @@ inline std::string slBytes(const SlHeader& h, const std::vector<SlItem>& items) 
 
 // Raw records, for files no program of ours would write: each text at its offset as it
 // stands (nothing padded), every other byte `fill`.
-inline std::string rawRecord(std::initializer_list<std::pair<int, std::string>> parts, char fill = '\0') {
+inline std::string rawRecord(std::initializer_list<std::pair<int, std::string>> parts,
+                             char fill = '\0') {
   std::string r(kSlRecordSize, fill);
-  for (const auto& [offset, text] : parts) r.replace(static_cast<std::size_t>(offset), text.size(), text);
+  for (const auto& [offset, text] : parts)
+    r.replace(static_cast<std::size_t>(offset), text.size(), text);
   return r;
 }
 
