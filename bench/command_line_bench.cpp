@@ -26,7 +26,8 @@ struct Kits {
   Kits() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "torvik-bench-XXXXXX").string();
     dir = std::string(::mkdtemp(tmpl.data())) + "/";
-    for (int i = 0; i < kFiles; ++i) std::ofstream(dir + kitName(i), std::ios::binary) << kitBytes(i);
+    for (int i = 0; i < kFiles; ++i)
+      std::ofstream(dir + kitName(i), std::ios::binary) << kitBytes(i);
   }
   ~Kits() { std::filesystem::remove_all(dir); }
 };

@@ -83,7 +83,8 @@ TEST(TypingEndToEnd, TenThousandKeysAreTakenInOrderAndSavedExactly) {
 
   std::vector<SlRecord> expected = benchKit(1);
   for (const Typed& it : items)
-    expected.push_back(itemRecord({it.number, it.nsn, asWords(it.name), "PR", "3", it.part, it.remark}));
+    expected.push_back(
+        itemRecord({it.number, it.nsn, asWords(it.name), "PR", "3", it.part, it.remark}));
   const std::string want = bytesOf(expected);
   // The view words of the header are the list view's, not typed: compared apart.
   auto withoutViewWords = [](std::string bytes) {

@@ -22,11 +22,10 @@
 namespace torvik::shell {
 namespace {
 
-using testing::rawRecord;
-
 namespace keys = platform::keys;
 namespace fs = std::filesystem;
 using Keys = std::vector<platform::InputEvent>;
+using testing::rawRecord, testing::wordBytes;
 
 // The headless console with two more kinds of scripted event: the termination signal
 // arriving between two keys, as the terminal backend reports it, and a step of the test.
@@ -64,9 +63,10 @@ platform::InputEvent signalArrives(int signal) {
 
 // Two items, the view on the first.
 std::string kitBytes() {
-  std::string h = rawRecord({}) + rawRecord({{17, "Bench Kit"}, {84, std::string("\x04\x00", 2)}}) +
-                  rawRecord({{84, std::string("\x03\x00", 2)}}) + rawRecord({});
-  return h + rawRecord({{0, "1   "}, {4, "5120001      "}, {17, "Hammer"}, {42, "EA"}, {44, "1  "}}) +
+  std::string h = rawRecord({}) + rawRecord({{17, "Bench Kit"}, {84, wordBytes(4)}}) +
+                  rawRecord({{84, wordBytes(3)}}) + rawRecord({});
+  return h +
+         rawRecord({{0, "1   "}, {4, "5120001      "}, {17, "Hammer"}, {42, "EA"}, {44, "1  "}}) +
          rawRecord({{0, "2   "}, {4, "5120002      "}, {17, "Chisel"}, {42, "EA"}, {44, "1  "}});
 }
 

@@ -51,10 +51,11 @@ class SlFileTest : public testing::HeadlessTest {
 // Header records with in-bounds view positions, so that a load and a write change nothing.
 std::string header(int autoNumbered, int top, int row, char fill = '\0') {
   return rawRecord({{80, wordBytes(autoNumbered)}, {84, wordBytes(0)}}, fill) +
-         rawRecord({{17, "TOOL KIT, GENERAL MECHANIC"}, {70, "012399"}, {84, wordBytes(top)}}, fill) +
+         rawRecord({{17, "TOOL KIT, GENERAL MECHANIC"}, {70, "012399"}, {84, wordBytes(top)}},
+                   fill) +
          rawRecord({{4, "4910-00-754-0654"}, {17, "SC 4910-95-CL-A74"}, {70, "T30414"},
-                 {84, wordBytes(row)}},
-                fill) +
+                    {84, wordBytes(row)}},
+                   fill) +
          rawRecord({{4, "RESERVEDFIELD"}, {70, "ID0001"}}, fill);
 }
 
@@ -74,16 +75,19 @@ std::string withViewPosition(std::string bytes, int top, int row) {
 std::vector<Fixture> roundTripFixtures() {
   const std::string fullItem =
       rawRecord({{0, "A12B"}, {4, "5120001234567"}, {17, "WRENCH, OPEN END, 9/16 IN."},
-              {42, "EA"}, {44, "999"}, {47, "GGG-W-636TYPE"}, {60, "xyz"}, {63, "REMARK"},
-              {69, std::string(59, '\xFE')}});
+                 {42, "EA"}, {44, "999"}, {47, "GGG-W-636TYPE"}, {60, "xyz"}, {63, "REMARK"},
+                 {69, std::string(59, '\xFE')}});
   return {
       {"new file", zeros(4), withViewPosition(zeros(4), 4, 3)},
       {"zero-filled item", zeros(5), withViewPosition(zeros(5), 4, 3)},
       {"blank-filled fields",
-       header(0, 4, 3, ' ') + rawRecord({{0, "    "}}, ' ') + rawRecord({{4, "             "}}, ' '), ""},
+       header(0, 4, 3, ' ') + rawRecord({{0, "    "}}, ' ') +
+           rawRecord({{4, "             "}}, ' '),
+       ""},
       {"NOTE and COMMENT lines",
        header(1, 4, 4) + rawRecord({{0, "1   "}, {4, "5120-00-123-45"}, {17, "HAMMER"}}) +
-           rawRecord({{4, ">>> NOTE >>> "}, {17, "STORE IN TOP DRAWER"}, {42, "  "}, {44, "   "}}) +
+           rawRecord(
+               {{4, ">>> NOTE >>> "}, {17, "STORE IN TOP DRAWER"}, {42, "  "}, {44, "   "}}) +
            rawRecord({{4, "COMMENT      "}, {17, "SEE TM 9-5120"}}), ""},
       {"every field at full width", header(1, 4, 3) + fullItem + fullItem, ""},
       {"cursor on the new-item slot", header(0, 4, 4) + fullItem, ""},

@@ -26,6 +26,7 @@ namespace torvik::slfile {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::namesIn;
 using testing::rawRecord;
 using testing::wordBytes;
 
@@ -96,7 +97,7 @@ TEST_F(SlSharing, ASecondProgramCannotOpenTheFileAndIsToldWhoHasIt) {
   EXPECT_FALSE(currentFileLoaded());
   EXPECT_EQ(dir.read("KIT.KTL"), slBytes(2)) << "nothing written";
   EXPECT_EQ(dir.read(".KIT.KTL.lock"), lockRecord) << "nor the holder's lock file";
-  EXPECT_EQ(testing::namesIn(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL"}));
 
   other.unlock(theirs);
   ASSERT_TRUE(loadSlFile(true)) << "once the other program left, the file opens";
@@ -133,7 +134,7 @@ TEST_F(SlSharing, TheLockIsHeldFromTheLoadUntilTheRelease) {
   releaseCurrentFile();
   EXPECT_TRUE(freeForAnother("TWO.KTL"));
   EXPECT_FALSE(currentFileLoaded());
-  EXPECT_EQ(testing::namesIn(dir.path()), (std::vector<std::string>{"ONE.KTL", "SHORT.KTL", "TWO.KTL"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"ONE.KTL", "SHORT.KTL", "TWO.KTL"}));
 }
 
 TEST_F(SlSharing, LoadingRemovesTheTemporariesOfSavesThatWereKilled) {
@@ -151,7 +152,7 @@ TEST_F(SlSharing, LoadingRemovesTheTemporariesOfSavesThatWereKilled) {
   ASSERT_EQ(::fcntl(live, F_OFD_SETLK, &fl), 0);
 
   ASSERT_TRUE(loadSlFile(false));
-  EXPECT_EQ(testing::namesIn(dir.path()),
+  EXPECT_EQ(namesIn(dir.path()),
             (std::vector<std::string>{".KIT.KTL.lock", ".KIT.KTL.tmp-1-live00",
                                       ".OTHER.KTL.tmp-424242-Ab3dE9", "KIT.KTL"}));
   ::close(live);
@@ -246,7 +247,7 @@ TEST_F(SlSharing, TheRescueFileHoldsTheTableAndWhatWasTypedIntoTheSlot) {
   const std::string saved = dir.read("KIT.SAV");
   ASSERT_EQ(saved.size(), 7u * kRecordSize);
   EXPECT_EQ(saved.substr(6 * kRecordSize + 17, 4), "Half");
-  EXPECT_EQ(testing::namesIn(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL", "KIT.SAV"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL", "KIT.SAV"}));
 }
 
 // Today a kill during a save leaves its temporary for ever. The saves of a largest file
@@ -281,12 +282,12 @@ TEST_F(SlSharing, KilledDuringSavesTheFileIsAlwaysOldOrNewAndNothingIsLeft) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
     const std::string now = dir.read("BIG.KTL");
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": a torn file of " << now.size();
-    for (const auto& name : testing::namesIn(dir.path())) leftBehind += name.rfind(".BIG.KTL.tmp-", 0) == 0;
+    for (const auto& name : namesIn(dir.path())) leftBehind += name.rfind(".BIG.KTL.tmp-", 0) == 0;
   }
   EXPECT_GT(leftBehind, 0) << "no save was caught half-way";
   ASSERT_TRUE(loadSlFile(false));
   releaseCurrentFile();
-  EXPECT_EQ(testing::namesIn(dir.path()), std::vector<std::string>{"BIG.KTL"});
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"BIG.KTL"});
 }
 
 }  // namespace
