@@ -14,37 +14,11 @@
 #include <fstream>
 #include <string>
 
+#include "bench/search_kits.h"
+
 namespace {
 
-constexpr int kFiles = 200;
-constexpr int kItems = 500;
-const char* const kTexts[] = {"xylophone", "torque"};  // in none; in every 50th record
-
-void put(std::string& bytes, std::size_t at, std::size_t width, const std::string& text) {
-  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = i < text.size() ? text[i] : ' ';
-}
-
-const char* const kNames[] = {"Wrench, Open End", "Pliers, Slip Joint", "Hammer, Ball Peen",
-                              "Screwdriver, Flat Tip", "Chisel, Cold", "File, Hand, Flat",
-                              "Punch, Center", "Socket Set, 3/8 Drive"};
-
-std::string slFile(int seed) {
-  std::string bytes(static_cast<std::size_t>(4 + kItems) * 128, '\0');
-  put(bytes, 128 + 17, 25, "Tool Kit " + std::to_string(seed));
-  put(bytes, 256 + 17, 25, "SC 5180-90-CL-N" + std::to_string(seed % 100));
-  for (int k = 0; k < kItems; ++k) {
-    const std::size_t at = static_cast<std::size_t>(4 + k) * 128;
-    put(bytes, at, 4, std::to_string(k + 1));
-    char nsn[16];
-    std::snprintf(nsn, sizeof nsn, "5120%09d", seed * 1000 + k);
-    put(bytes, at + 4, 13, nsn);
-    put(bytes, at + 17, 25, (k + 1) % 50 == 0 ? "Wrench, Torque" : kNames[(k + seed) % 8]);
-    put(bytes, at + 42, 2, "EA");
-    put(bytes, at + 44, 3, std::to_string(1 + k % 9));
-    put(bytes, at + 47, 13, "P-" + std::to_string(k));
-  }
-  return bytes;
-}
+using namespace torvik::bench;
 
 // The 200 files in a fresh directory, removed at the end.
 struct Kits {
@@ -52,11 +26,8 @@ struct Kits {
   Kits() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "torvik-bench-XXXXXX").string();
     dir = std::string(::mkdtemp(tmpl.data())) + "/";
-    for (int i = 0; i < kFiles; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "K%04d.KTL", i);
-      std::ofstream(dir + name, std::ios::binary) << slFile(i);
-    }
+    for (int i = 0; i < kFiles; ++i)
+      std::ofstream(dir + kitName(i), std::ios::binary) << kitBytes(i);
   }
   ~Kits() { std::filesystem::remove_all(dir); }
 };

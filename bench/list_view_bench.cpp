@@ -22,6 +22,7 @@
 #include "platform/services.h"
 #include "platform/terminal/renderer.h"
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 
 namespace {
 
@@ -51,31 +52,26 @@ class PhasedConsole : public platform::HeadlessConsole {
   platform::Renderer* renderer = nullptr;
 };
 
-void put(std::string& bytes, std::size_t offset, const char* text, std::size_t width) {
-  const std::string s(text);
-  for (std::size_t i = 0; i < width; ++i) bytes[offset + i] = i < s.size() ? s[i] : ' ';
-}
-
 // Every item filled in as a real list would be.
 std::string bigSl() {
   const std::size_t n = slfile::kMaxRecords;
   std::string bytes(n * slfile::kRecordSize, '\0');
-  put(bytes, slfile::kRecordSize + 17, "Tool Kit, Shop Equipment", 25);
-  put(bytes, 2 * slfile::kRecordSize + 17, "SC 4940-97-CL-E05", 25);
+  testing::putText(bytes, slfile::kRecordSize + 17, 25, "Tool Kit, Shop Equipment");
+  testing::putText(bytes, 2 * slfile::kRecordSize + 17, 25, "SC 4940-97-CL-E05");
   char text[32];
   for (std::size_t k = 4; k < n; ++k) {
     const std::size_t r = k * slfile::kRecordSize;
     std::snprintf(text, sizeof text, "%zu", (k - 3) % 10000);
-    put(bytes, r + 0, text, 4);
+    testing::putText(bytes, r + 0, 4, text);
     std::snprintf(text, sizeof text, "51200%08zu", k * 7919 % 100000000);
-    put(bytes, r + 4, text, 13);
+    testing::putText(bytes, r + 4, 13, text);
     std::snprintf(text, sizeof text, "Wrench, Open End %zu", k % 97);
-    put(bytes, r + 17, text, 25);
-    put(bytes, r + 42, "EA", 2);
-    put(bytes, r + 44, "1", 3);
+    testing::putText(bytes, r + 17, 25, text);
+    testing::putText(bytes, r + 42, 2, "EA");
+    testing::putText(bytes, r + 44, 3, "1");
     std::snprintf(text, sizeof text, "GGG-W-%zu", k % 641);
-    put(bytes, r + 47, text, 13);
-    put(bytes, r + 63, "", 6);
+    testing::putText(bytes, r + 47, 13, text);
+    testing::putText(bytes, r + 63, 6, "");
   }
   return bytes;
 }

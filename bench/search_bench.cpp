@@ -13,72 +13,26 @@
 #include <vector>
 
 #include "bench/bench_environment.h"
+#include "bench/search_kits.h"
 #include "console/shared_state.h"
 #include "platform/headless/headless_console.h"
 #include "search/search.h"
 #include "slfile/item_table.h"
+#include "tests/support/typing_console.h"
 
 namespace {
 
 using namespace torvik;
+using bench::kFiles, bench::kItems, bench::kTexts;
 
-constexpr int kFiles = 200;
-constexpr int kItems = 500;
-const char* const kTexts[] = {"xylophone", "torque"};  // in none; in every 50th record
-
-// Keys come one at a time, each once the program waits for it (N flushes the keyboard).
-class TypingConsole : public platform::HeadlessConsole {
- public:
-  bool pollEvent(platform::InputEvent& event) override {
-    if (!ready_) return false;
-    ready_ = false;
-    return HeadlessConsole::pollEvent(event);
-  }
-  void waitForInput() override {
-    ready_ = true;
-    HeadlessConsole::waitForInput();
-  }
-
- private:
-  bool ready_ = false;
-};
-
-using Environment = BenchEnvironment<TypingConsole>;
-
-void put(std::string& bytes, std::size_t at, std::size_t width, const std::string& text) {
-  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = i < text.size() ? text[i] : ' ';
-}
-
-const char* const kNames[] = {"Wrench, Open End", "Pliers, Slip Joint", "Hammer, Ball Peen",
-                              "Screwdriver, Flat Tip", "Chisel, Cold", "File, Hand, Flat",
-                              "Punch, Center", "Socket Set, 3/8 Drive"};
-
-std::string slFile(int seed) {
-  std::string bytes(static_cast<std::size_t>(4 + kItems) * 128, '\0');
-  put(bytes, 128 + 17, 25, "Tool Kit " + std::to_string(seed));
-  put(bytes, 256 + 17, 25, "SC 5180-90-CL-N" + std::to_string(seed % 100));
-  for (int k = 0; k < kItems; ++k) {
-    const std::size_t at = static_cast<std::size_t>(4 + k) * 128;
-    put(bytes, at, 4, std::to_string(k + 1));
-    char nsn[16];
-    std::snprintf(nsn, sizeof nsn, "5120%09d", seed * 1000 + k);
-    put(bytes, at + 4, 13, nsn);
-    // Record numbers 50, 100, ... name a torque wrench.
-    put(bytes, at + 17, 25, (k + 1) % 50 == 0 ? "Wrench, Torque" : kNames[(k + seed) % 8]);
-    put(bytes, at + 42, 2, "EA");
-    put(bytes, at + 44, 3, std::to_string(1 + k % 9));
-    put(bytes, at + 47, 13, "P-" + std::to_string(k));
-  }
-  return bytes;
-}
+// Keys as a person types them (N flushes the keyboard).
+using Environment = BenchEnvironment<testing::TypingConsole>;
 
 std::vector<std::string> writeFiles(const Environment& env) {
   std::vector<std::string> names;
   for (int i = 0; i < kFiles; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "K%04d.KTL", i);
-    env.write(name, slFile(i));
-    names.push_back(name);
+    names.push_back(bench::kitName(i));
+    env.write(names.back(), bench::kitBytes(i));
   }
   return names;
 }

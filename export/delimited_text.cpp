@@ -18,6 +18,14 @@ namespace Header = slfile::Header;
 
 const char kLineEnd[] = "\r\n";
 
+// The fields of a line in the order of the heading: the item's, its record number, then
+// the SL's.
+constexpr Field kItemFields[] = {ItemField::itemNumber, ItemField::nsn, ItemField::nomenclature,
+                                 ItemField::unitOfIssue, ItemField::quantity,
+                                 ItemField::partNumber, ItemField::remark};
+constexpr slfile::HeaderField kSlFields[] = {Header::title, Header::slNumber, Header::date,
+                                             Header::tamNumber, Header::idNumber, Header::kitNsn};
+
 // Bytes never written are NULs; they are trimmed like blanks. A comma inside a field would
 // split it for every program that reads the line.
 std::string fieldText(const Record& record, Field field) {
@@ -49,30 +57,17 @@ std::string delimitedText(std::span<const slfile::Record> records) {
   std::string out = std::string(kHeadingLine) + kLineEnd;
   if (records.size() < static_cast<std::size_t>(slfile::kHeaderRecords)) return out;
 
-  const std::string slPart = "," + headerText(records, Header::title) + "," +
-                             headerText(records, Header::slNumber) + "," +
-                             headerText(records, Header::date) + "," +
-                             headerText(records, Header::tamNumber) + "," +
-                             headerText(records, Header::idNumber) + "," +
-                             headerText(records, Header::kitNsn) + kLineEnd;
+  std::string slPart;
+  for (const slfile::HeaderField& f : kSlFields) slPart += "," + headerText(records, f);
+  slPart += kLineEnd;
 
   for (std::size_t k = slfile::kFirstItemIndex; k < records.size(); ++k) {
     const Record& item = records[k];
     if (slfile::isNoteLine(item) || !isNumbered(item)) continue;
-    out += fieldText(item, ItemField::itemNumber);
-    out += ',';
-    out += fieldText(item, ItemField::nsn);
-    out += ',';
-    out += fieldText(item, ItemField::nomenclature);
-    out += ',';
-    out += fieldText(item, ItemField::unitOfIssue);
-    out += ',';
-    out += fieldText(item, ItemField::quantity);
-    out += ',';
-    out += fieldText(item, ItemField::partNumber);
-    out += ',';
-    out += fieldText(item, ItemField::remark);
-    out += ',';
+    for (Field f : kItemFields) {
+      out += fieldText(item, f);
+      out += ',';
+    }
     out += std::to_string(k - 3);
     out += slPart;
   }

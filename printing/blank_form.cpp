@@ -19,15 +19,7 @@ void prepareBlankForm() {
 }
 
 void printPreparedBlankForm() {
-  beginPrintJob();
-  prepareDocument(platform::DocumentKind::BlankForm, "");
-  try {
-    printInventory(PrintMode::Blank, "");
-  } catch (...) {
-    abandonDocument();
-    throw;
-  }
-  finishDocument();
+  printOwnDocument(platform::DocumentKind::BlankForm, [] { printInventory(PrintMode::Blank, ""); });
 }
 
 }  // namespace

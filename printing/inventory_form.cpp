@@ -59,10 +59,6 @@ const Lines& lines() {
   return l;
 }
 
-std::string_view field(const slfile::Record& r, slfile::Field f) {
-  return Trimmed({reinterpret_cast<const char*>(r.data()) + f.offset, static_cast<std::size_t>(f.width)});
-}
-
 // A row without its values: the frame, the separators and the check cells or shading.
 std::string emptyRow(bool shaded) {
   const Lines& l = lines();
@@ -79,14 +75,15 @@ const std::string& itemRow(const slfile::Record& r) {
   using namespace slfile;
   static const std::string open = emptyRow(false), shading = emptyRow(true);
   static std::string row;
-  const bool shaded = field(r, ItemField::quantity) == "NR" || equalsBlanks(r, ItemField::itemNumber);
+  const bool shaded =
+      TrimmedField(r, ItemField::quantity) == "NR" || equalsBlanks(r, ItemField::itemNumber);
   row = shaded ? shading : open;
-  PutAt(row, 2, field(r, ItemField::itemNumber));
-  PutAt(row, 7, field(r, ItemField::nsn));
-  PutAt(row, 21, field(r, ItemField::nomenclature));
-  PutAt(row, 47, field(r, ItemField::quantity));
-  PutAt(row, 51, field(r, ItemField::unitOfIssue));
-  PutAt(row, 90, field(r, ItemField::remark));
+  PutAt(row, 2, TrimmedField(r, ItemField::itemNumber));
+  PutAt(row, 7, TrimmedField(r, ItemField::nsn));
+  PutAt(row, 21, TrimmedField(r, ItemField::nomenclature));
+  PutAt(row, 47, TrimmedField(r, ItemField::quantity));
+  PutAt(row, 51, TrimmedField(r, ItemField::unitOfIssue));
+  PutAt(row, 90, TrimmedField(r, ItemField::remark));
   return row;
 }
 

@@ -41,10 +41,6 @@ const Lines& lines() {
   return l;
 }
 
-std::string_view field(const slfile::Record& r, slfile::Field f) {
-  return Trimmed({reinterpret_cast<const char*>(r.data()) + f.offset, static_cast<std::size_t>(f.width)});
-}
-
 // The row of an item; the text is valid until the next call.
 const std::string& itemRow(const slfile::Record& r, int recordNumber) {
   using namespace slfile;
@@ -55,13 +51,13 @@ const std::string& itemRow(const slfile::Record& r, int recordNumber) {
   }();
   static std::string row;
   row = frame;
-  PutAt(row, 2, field(r, ItemField::itemNumber));
-  PutAt(row, 7, field(r, ItemField::nsn));
-  PutAt(row, 21, field(r, ItemField::nomenclature));
-  PutAt(row, 47, field(r, ItemField::quantity));
-  PutAt(row, 51, field(r, ItemField::unitOfIssue));
-  PutAt(row, 54, field(r, ItemField::partNumber));
-  PutAt(row, 72, field(r, ItemField::remark));
+  PutAt(row, 2, TrimmedField(r, ItemField::itemNumber));
+  PutAt(row, 7, TrimmedField(r, ItemField::nsn));
+  PutAt(row, 21, TrimmedField(r, ItemField::nomenclature));
+  PutAt(row, 47, TrimmedField(r, ItemField::quantity));
+  PutAt(row, 51, TrimmedField(r, ItemField::unitOfIssue));
+  PutAt(row, 54, TrimmedField(r, ItemField::partNumber));
+  PutAt(row, 72, TrimmedField(r, ItemField::remark));
   // Five digits fill the column without the sign blank rather than overwrite its frame.
   std::string number = SignSpace(recordNumber);
   if (static_cast<int>(number.size()) > kRecordWidth) number = std::to_string(recordNumber);

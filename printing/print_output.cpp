@@ -209,6 +209,18 @@ void abandonDocument() {
   if (begun && p != nullptr && !p->endDocument()) p->discardDocument();
 }
 
+void printOwnDocument(platform::DocumentKind kind, const std::function<void()>& print) {
+  beginPrintJob();
+  prepareDocument(kind, "");
+  try {
+    print();
+  } catch (...) {
+    abandonDocument();
+    throw;
+  }
+  finishDocument();
+}
+
 void beginOutputFile(const std::string& path, std::size_t sizeHint) {
   outputFile = OutputFile{true, path, {}};
   outputFile.bytes.reserve(sizeHint);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ void prepareDocument(platform::DocumentKind kind, const std::string& fileName);
 bool finishDocument();
 // Ends a document on the way out of an error, without questions.
 void abandonDocument();
+// A printout that is a job and a document of its own, always to the printer (the test
+// print, the blank form): the document prepared, `print` run, the document finished, or
+// given up when `print` throws.
+void printOwnDocument(platform::DocumentKind kind, const std::function<void()>& print);
 
 // File output: the printout's lines collect for `path` and replace it at once when the
 // printout is closed, so a file that cannot be written whole never replaces an old one.

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "slfile/item_table.h"
+
 namespace torvik::printing {
 
 constexpr int kLineWidth = 96;
@@ -16,6 +18,11 @@ std::string BlankLine();
 void PutAt(std::string& line, int column, std::string_view text, int lastColumn = kLineWidth);
 // A stored field's bytes without the blanks, TABs and NULs at either end.
 std::string_view Trimmed(std::string_view field);
+// The same for a field of a record; valid while the record is.
+inline std::string_view TrimmedField(const slfile::Record& record, slfile::Field field) {
+  return Trimmed({reinterpret_cast<const char*>(record.data()) + field.offset,
+                  static_cast<std::size_t>(field.width)});
+}
 // A whole number in sign-space form: " 7", "-7".
 std::string SignSpace(long n);
 

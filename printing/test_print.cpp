@@ -52,17 +52,11 @@ void prepareTestPrint() {
 }
 
 void printPreparedTestPage() {
-  beginPrintJob();
-  prepareDocument(platform::DocumentKind::TestPrint, "");
-  try {
+  printOwnDocument(platform::DocumentKind::TestPrint, [] {
     printInventory(PrintMode::Test, "");
     for (const char* line : kExplanation) printLine(line, true);
     printLine("\f", false);
-  } catch (...) {
-    abandonDocument();
-    throw;
-  }
-  finishDocument();
+  });
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "cli/command_line.h"
 #include "platform/headless/headless_printer.h"
 #include "platform/services.h"
-#include "tests/printing/sl_builder.h"
+#include "tests/printing/printing_kits.h"
 #include "tests/support/test_env.h"
 
 namespace torvik::cli {

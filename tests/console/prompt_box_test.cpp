@@ -12,6 +12,7 @@ namespace torvik::console {
 namespace {
 
 namespace keys = platform::keys;
+using testing::repeated;
 using platform::kScreenColumns;
 using platform::kScreenRows;
 
@@ -31,12 +32,6 @@ std::string screen(const std::vector<std::string>& lines) {
     out += line + std::string(static_cast<std::size_t>(std::max(0, kScreenColumns - width)), ' ');
     if (r + 1 < kScreenRows) out += '\n';
   }
-  return out;
-}
-
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
   return out;
 }
 
@@ -134,9 +129,9 @@ TEST_F(PromptBoxTest, ShadowFollowsTheLayout) {
 
 TEST_F(PromptBoxTest, NoticeSnapshot) {
   ShowNotice("File not found", "Press Any Key.");
-  const std::string top = "█" + repeat("▀", 21) + "█";
-  const std::string side = "█" + repeat(" ", 21) + "█";
-  const std::string bottom = "█" + repeat("▄", 21) + "█";
+  const std::string top = "█" + repeated("▀", 21) + "█";
+  const std::string side = "█" + repeated(" ", 21) + "█";
+  const std::string bottom = "█" + repeated("▄", 21) + "█";
   const std::string pad(28, ' ');
   EXPECT_EQ(con.toString(), screen({"", "", "", "", "", "",
                                     pad + top,
@@ -156,9 +151,9 @@ TEST_F(PromptBoxTest, LayoutMovesTheBoxAndItsLines) {
   const std::string pad(28, ' ');
   EXPECT_EQ(con.toString(), screen({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
                                     "", "", "", "",
-                                    pad + "█" + repeat("▀", 21) + "█",
+                                    pad + "█" + repeated("▀", 21) + "█",
                                     pad + "█    <Esc> = Menu     █",
-                                    pad + "█" + repeat("▄", 21) + "█"}));
+                                    pad + "█" + repeated("▄", 21) + "█"}));
   EXPECT_EQ(con.attr(23, 31), kShadow);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
@@ -69,14 +70,8 @@ inline ::testing::AssertionResult sameBytes(const std::string& got, const std::s
          << "\"";
 }
 
-inline void putKitField(std::string& bytes, std::size_t at, std::size_t width,
-                    const std::string& text) {
-  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = i < text.size() ? text[i] : ' ';
-}
-
-struct KitItem {
-  std::string number, nsn, name, unit, quantity, part, remark;
-};
+// The items give every field, so each is written, blank-padded.
+using KitItem = SlItem;
 
 inline KitItem kitNote(const std::string& text) {
   return {"", ">>> NOTE >>> ", text, "", "", "", ""};
@@ -86,30 +81,12 @@ struct KitHeader {
   std::string title, slNumber, date, tam, id, kitNsn;
 };
 
-// An SL file: the header fields given, every item field written (blank-padded).
+// An SL file: the header fields given (an empty one is never written), then the items.
 inline std::string kitBytes(const KitHeader& h, const std::vector<KitItem>& items) {
-  std::string bytes((4 + items.size()) * 128, '\0');
-  auto putIf = [&](std::size_t at, std::size_t width, const std::string& text) {
-    if (!text.empty()) putKitField(bytes, at, width, text);
-  };
-  putIf(128 + 17, 25, h.title);
-  putIf(128 + 70, 6, h.date);
-  putIf(256 + 4, 13, h.kitNsn);
-  putIf(256 + 17, 25, h.slNumber);
-  putIf(256 + 70, 6, h.tam);
-  putIf(384 + 70, 6, h.id);
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    const std::size_t at = (4 + k) * 128;
-    const KitItem& it = items[k];
-    putKitField(bytes, at, 4, it.number);
-    putKitField(bytes, at + 4, 13, it.nsn);
-    putKitField(bytes, at + 17, 25, it.name);
-    putKitField(bytes, at + 42, 2, it.unit);
-    putKitField(bytes, at + 44, 3, it.quantity);
-    putKitField(bytes, at + 47, 13, it.part);
-    putKitField(bytes, at + 63, 6, it.remark);
-  }
-  return bytes;
+  auto given = [](const std::string& text) { return text.empty() ? SlText{} : SlText{text}; };
+  return slBytes({given(h.title), given(h.slNumber), given(h.date), given(h.tam), given(h.id),
+                  given(h.kitNsn)},
+                 items);
 }
 
 }  // namespace torvik::testing

@@ -2,47 +2,25 @@
 // outputs exist, "Yes To All", and the next batch asking again.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
+#include "tests/e2e/end_to_end.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
 namespace torvik::testing {
 namespace {
 
-using namespace std::chrono_literals;
-
-void put(std::string& bytes, std::size_t at, std::size_t width, const std::string& text) {
-  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = i < text.size() ? text[i] : ' ';
-}
-
 // One item named after the kit; the title has a comma, the SL number is never written.
 std::string slFile(const std::string& name) {
-  std::string bytes(5 * 128, '\0');
-  put(bytes, 128 + 17, 25, "Kit, " + name);
-  put(bytes, 512, 4, "1");
-  put(bytes, 512 + 4, 13, "5120001234567");
-  put(bytes, 512 + 17, 25, name + ", Large");
-  put(bytes, 512 + 42, 2, "EA");
-  put(bytes, 512 + 44, 3, "2");
-  return bytes;
+  return slBytes({.title = "Kit, " + name}, {{"1", "5120001234567", name + ", Large", "EA", "2"}});
 }
 
 std::string exportOf(const std::string& name) {
   return "ITEM#,ITEM NSN,ITEM NOMENCLATURE,UOI,QTY,PART #,REMARK,REC#,SL TITLE,SL NUMBER,"
          "SL DATE,TAM#,ID#,KIT NSN\r\n"
          "1,5120001234567," + name + "; Large,EA,2,,,1,Kit; " + name + ",,,,,\r\n";
-}
-
-bool waitForBytes(const std::string& path, const std::string& expected) {
-  const auto end = std::chrono::steady_clock::now() + 8000ms;
-  while (std::chrono::steady_clock::now() < end) {
-    if (readBytes(path) == expected) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
 }
 
 void startConvert(TmuxSession& t, bool fromStart) {

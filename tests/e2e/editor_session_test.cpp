@@ -2,16 +2,15 @@
 // numbering, F5, F6 and leaving, checked against the bytes of the file afterwards.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/e2e/end_to_end.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
@@ -19,65 +18,13 @@ namespace torvik::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Record = std::array<std::uint8_t, 128>;
-
-// Field offsets as the file stores them.
-struct Field {
-  int offset, width;
-};
-constexpr Field kNumber{0, 4}, kNsn{4, 13}, kName{17, 25}, kUnit{42, 2}, kQty{44, 3},
-    kPart{47, 13}, kRemark{63, 6}, kTitle{17, 25};
-
-void put(Record& r, Field f, const std::string& text) {
-  for (int i = 0; i < f.width; ++i)
-    r[f.offset + i] = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i]) : ' ';
-}
-
-void putWord(Record& r, int offset, int value) {
-  r[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  r[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-
-Record item(const std::string& number, const std::string& nsn, const std::string& name,
-            const std::string& part, const std::string& qty, const std::string& unit,
-            const std::string& remark) {
-  Record r{};
-  put(r, kNumber, number);
-  put(r, kNsn, nsn);
-  put(r, kName, name);
-  put(r, kPart, part);
-  put(r, kQty, qty);
-  put(r, kUnit, unit);
-  put(r, kRemark, remark);
-  return r;
-}
-
-std::string bytesOf(const std::vector<Record>& records) {
-  std::string out;
-  for (const Record& r : records) out.append(reinterpret_cast<const char*>(r.data()), r.size());
-  return out;
-}
 
 // Three numbered items under a titled header, the view on the first item.
-std::vector<Record> fixture() {
-  std::vector<Record> records(4, Record{});
-  put(records[1], kTitle, "Bench Kit");
-  putWord(records[1], 84, 4);
-  putWord(records[2], 84, 3);
-  records.push_back(item("1", "5120001", "Hammer", "H1", "1", "EA", ""));
-  records.push_back(item("2", "5120002", "Chisel", "C2", "2", "EA", ""));
-  records.push_back(item("3", "5120003", "File Flat", "F3", "1", "EA", ""));
-  return records;
-}
-
-// Waits until the file holds the expected bytes (a save may still be under way).
-bool waitForBytes(const std::string& path, const std::string& expected) {
-  const auto end = std::chrono::steady_clock::now() + 8000ms;
-  while (std::chrono::steady_clock::now() < end) {
-    if (readBytes(path) == expected) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return readBytes(path) == expected;
+std::vector<SlRecord> fixture() {
+  return slRecords({.title = "Bench Kit", .viewTop = 4, .viewRow = 3},
+                   {{"1", "5120001", "Hammer", "EA", "1", "H1", ""},
+                    {"2", "5120002", "Chisel", "EA", "2", "C2", ""},
+                    {"3", "5120003", "File Flat", "EA", "1", "F3", ""}});
 }
 
 // Which records differ, for the failure message.
@@ -155,20 +102,20 @@ TEST_F(EditorEndToEnd, AnEditingSessionLeavesExactlyTheExpectedFile) {
   t.sendKey("Escape");
   ASSERT_TRUE(t.waitFor("View and Edit SL's you have on file.")) << t.capture();
 
-  std::vector<Record> expected = fixture();
+  std::vector<SlRecord> expected = fixture();
   putWord(expected[0], 80, 1);  // numbering turned automatic numbering on
   putWord(expected[2], 84, 9);  // the bar ended on row 9, below the NOTE line
-  expected.push_back(item("4", "5120004", "Pliers Slip", "P4", "1", "EA", "ok"));
-  Record six{};
-  put(six, kNumber, "6");
+  expected.push_back(itemRecord({"4", "5120004", "Pliers Slip", "EA", "1", "P4", "ok"}));
+  SlRecord six{};
+  put(six, kItemNumber, "6");
   put(six, kUnit, "EA");
-  put(six, kQty, "1");
+  put(six, kQuantity, "1");
   expected.push_back(six);
-  Record note{};
+  SlRecord note{};
   put(note, kNsn, ">>> NOTE >>> ");
-  put(note, kName, "Check The Lid");
+  put(note, kNomenclature, "Check The Lid");
   put(note, kUnit, "");
-  put(note, kQty, "");
+  put(note, kQuantity, "");
   expected.push_back(note);
   EXPECT_TRUE(waitForBytes(path, bytesOf(expected))) << recordDiff(path, bytesOf(expected));
 }
@@ -185,7 +132,7 @@ TEST_F(EditorEndToEnd, CtrlKeysOfTheItemEditorArriveThroughEveryKeyReport) {
       {"kitty", "\x1b[108;5u", "\x1b[117;5u"},
       {"control bytes", "\x0c", "\x15"},
   };
-  std::vector<Record> expected = fixture();
+  std::vector<SlRecord> expected = fixture();
   std::string first = "5120001", second = "5120002";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <random>
+#include <utility>
 
 #include "tests/e2e/hardening_fixture.h"
 
@@ -16,7 +17,7 @@ TEST(KilledDuringSavesEndToEnd, TheFileIsOldOrNewAndTheNextOpenLeavesNoTemporary
   ASSERT_TRUE(host.start()) << host.error();
   const std::string data = host.dataDirectory();
   const std::string path = data + "BIG.KTL";
-  std::vector<Record> table = benchKit(32767 - 4);
+  std::vector<SlRecord> table = benchKit(32767 - 4);
   writeBytes(path, bytesOf(table));
   std::mt19937 random(4711);
   int caught = 0;
@@ -47,12 +48,12 @@ TEST(KilledDuringSavesEndToEnd, TheFileIsOldOrNewAndTheNextOpenLeavesNoTemporary
     ::kill(pid, SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return processGone(pid); }));
 
-    std::vector<Record> saved = table;
+    std::vector<SlRecord> saved = table;
     saved.erase(saved.begin() + 4);
     const std::string now = readBytes(path);
     const bool old = now == bytesOf(table), fresh = now == bytesOf(saved);
     ASSERT_TRUE(old || fresh) << "neither table: " << now.size() << " bytes";
-    if (fresh) table = saved;
+    if (fresh) table = std::move(saved);
     for (const auto& name : namesIn(data)) caught += name.rfind(".BIG.KTL.tmp-", 0) == 0;
   }
   EXPECT_GT(caught, 0) << "no save was killed half-way";

@@ -36,10 +36,10 @@ class RescueEndToEnd : public ::testing::Test {
   }
 
   std::string expectedRescue() const {
-    std::vector<Record> r = benchKit(3);
+    std::vector<SlRecord> r = benchKit(3);
     putWord(r[2], 84, 4);  // the list view's bar was on row 4
-    put(r[5], kQty, "7");
-    put(r[6], kName, "Tool 3 Blade Wi");
+    put(r[5], kQuantity, "7");
+    put(r[6], kNomenclature, "Tool 3 Blade Wi");
     return bytesOf(r);
   }
 

@@ -81,9 +81,10 @@ TEST(TypingEndToEnd, TenThousandKeysAreTakenInOrderAndSavedExactly) {
   t.sendKey("Escape");
   ASSERT_TRUE(t.waitFor("Inventory Information")) << t.capture();
 
-  std::vector<Record> expected = benchKit(1);
+  std::vector<SlRecord> expected = benchKit(1);
   for (const Typed& it : items)
-    expected.push_back(item(it.number, it.nsn, asWords(it.name), it.part, "3", "PR", it.remark));
+    expected.push_back(
+        itemRecord({it.number, it.nsn, asWords(it.name), "PR", "3", it.part, it.remark}));
   const std::string want = bytesOf(expected);
   // The view words of the header are the list view's, not typed: compared apart.
   auto withoutViewWords = [](std::string bytes) {

@@ -2,15 +2,13 @@
 // of a 27-item SL, and the PDF read back with poppler's tools.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "tests/printing/sl_builder.h"
+#include "tests/e2e/end_to_end.h"
+#include "tests/printing/printing_kits.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
@@ -18,24 +16,6 @@ namespace torvik::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer;
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
-  return out;
-}
-
-bool waitForFile(const std::string& path) {
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < end) {
-    if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
 
 TEST(PrintingToPdfEndToEnd, AnInventoryBecomesATwoPagePdfOnTheConfiguredPaper) {
   if (std::system("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") != 0)
@@ -63,13 +43,13 @@ TEST(PrintingToPdfEndToEnd, AnInventoryBecomesATwoPagePdfOnTheConfiguredPaper) {
   t.sendKey("Space");
 
   const std::string pdf = pdfs + "KIT27.INV.pdf";
-  ASSERT_TRUE(waitForFile(pdf)) << t.capture();
+  ASSERT_TRUE(waitForFile(pdf, true, 10s)) << t.capture();
   ASSERT_TRUE(t.waitFor("Print out inventories of SL's.")) << t.capture();  // back at the menu
-  const std::string info = commandOutput("pdfinfo '" + pdf + "'");
+  const std::string info = runCommand("pdfinfo '" + pdf + "'");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
   EXPECT_NE(info.find("Title:           KIT27.KTL"), std::string::npos) << info;
-  const std::string text = commandOutput("pdftotext -layout '" + pdf + "' -");
+  const std::string text = runCommand("pdftotext -layout '" + pdf + "' -");
   for (const char* expected : {"INVENTORY OF: Bench Kit", "SL 4910-A", "Nomenclature", "Remark",
                                "Item 1 ", "Item 26", "Item 27", "Page 1 of 2", "Page 2 of 2"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
+#include "tests/e2e/end_to_end.h"
 #include "tests/printing/golden_printout.h"
-#include "tests/printing/sl_builder.h"
+#include "tests/printing/printing_kits.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
@@ -17,20 +17,6 @@ namespace torvik::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool waitForBytes(const std::string& path, const std::string& expected) {
-  const auto end = std::chrono::steady_clock::now() + 8000ms;
-  while (std::chrono::steady_clock::now() < end) {
-    if (readBytes(path) == expected) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return readBytes(path) == expected;
-}
-
-void startAtTheMenu(TmuxSession& t) {
-  ASSERT_TRUE(t.start()) << t.error();
-  ASSERT_TRUE(t.waitFor("Open")) << t.capture();
-}
 
 // Empties a field that holds text of `length` characters.
 void clearField(TmuxSession& t, std::size_t length) {

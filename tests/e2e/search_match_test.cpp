@@ -4,9 +4,10 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/e2e/end_to_end.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
@@ -21,34 +22,11 @@ struct Item {
   std::string number, nsn, name;
 };
 
-void put(std::string& bytes, std::size_t at, std::size_t width, const std::string& text) {
-  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = i < text.size() ? text[i] : ' ';
-}
-
 // Items numbered, EA, quantity 1; the view on the first item.
 std::string slFile(const std::string& title, const std::vector<Item>& items) {
-  std::string bytes((4 + items.size()) * 128, '\0');
-  put(bytes, 128 + 17, 25, title);
-  bytes[128 + 84] = 4;
-  bytes[256 + 84] = 3;
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    const std::size_t at = (4 + k) * 128;
-    put(bytes, at, 4, items[k].number);
-    put(bytes, at + 4, 13, items[k].nsn);
-    put(bytes, at + 17, 25, items[k].name);
-    put(bytes, at + 42, 2, "EA");
-    put(bytes, at + 44, 3, "1");
-  }
-  return bytes;
-}
-
-bool waitForBytes(const std::string& path, const std::string& expected) {
-  const auto end = std::chrono::steady_clock::now() + 8000ms;
-  while (std::chrono::steady_clock::now() < end) {
-    if (readBytes(path) == expected) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
+  std::vector<SlItem> tools;
+  for (const Item& it : items) tools.push_back({it.number, it.nsn, it.name, "EA", "1"});
+  return slBytes({.title = title, .viewTop = 4, .viewRow = 3}, tools);
 }
 
 // The hit on the screen: the file in the Search Has Found box and the record number.

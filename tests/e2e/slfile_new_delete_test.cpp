@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/end_to_end.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tmux_session.h"
 
@@ -14,21 +15,6 @@ namespace torvik::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool waitForFile(const std::string& path, bool present, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (std::filesystem::exists(path) == present) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return std::filesystem::exists(path) == present;
-}
-
-// The menu opens on File > Open after start-up.
-void startAtTheMenu(TmuxSession& t) {
-  ASSERT_TRUE(t.start()) << t.error();
-  ASSERT_TRUE(t.waitFor("Open")) << t.capture();
-}
 
 TEST(SlFileEndToEnd, FileNewWithALowerCaseNameCreatesTheUpperCaseFile) {
   TmuxSession t;

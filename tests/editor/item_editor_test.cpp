@@ -12,6 +12,7 @@
 #include "platform/headless/headless_console.h"
 #include "platform/services.h"
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 
 namespace torvik::editor {
@@ -21,44 +22,26 @@ namespace keys = platform::keys;
 namespace F = slfile::ItemField;
 using platform::InputEvent;
 
+// An item as its fields were typed: an empty field was never written (zeros).
 struct Item {
   std::string number, nsn, nomenclature, unit, quantity, part, remark;
 };
 
-void put(std::string& rec, int offset, int width, const std::string& text) {
-  if (text.empty()) return;  // never written: zeros
-  for (int i = 0; i < width; ++i)
-    rec[offset + i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
-}
-
 std::string itemBytes(const Item& it) {
-  std::string r(slfile::kRecordSize, '\0');
-  put(r, 0, 4, it.number);
-  put(r, 4, 13, it.nsn);
-  put(r, 17, 25, it.nomenclature);
-  put(r, 42, 2, it.unit);
-  put(r, 44, 3, it.quantity);
-  put(r, 47, 13, it.part);
-  put(r, 63, 6, it.remark);
-  return r;
-}
-
-std::string headerBytes(int autoNumbered) {
-  std::string r1(128, '\0'), r2(128, '\0'), r3(128, '\0'), r4(128, '\0');
-  r1[80] = static_cast<char>(autoNumbered);
-  put(r2, 17, 25, "Hand Tools, Mechanic");
-  put(r2, 70, 6, "0397");
-  r2[84] = 4;
-  put(r3, 4, 13, "5180001234567");
-  put(r3, 17, 25, "SC 5180-90-CL-N26");
-  put(r3, 70, 6, "W32593");
-  r3[84] = 3;
-  put(r4, 70, 6, "A12");
-  return r1 + r2 + r3 + r4;
+  auto typed = [](const std::string& text) {
+    return text.empty() ? testing::SlText{} : testing::SlText{text};
+  };
+  return testing::itemBytes({typed(it.number), typed(it.nsn), typed(it.nomenclature),
+                             typed(it.unit), typed(it.quantity), typed(it.part),
+                             typed(it.remark)});
 }
 
 std::string slBytes(const std::vector<Item>& items, int autoNumbered = 0) {
-  std::string out = headerBytes(autoNumbered);
+  std::string out = testing::slBytes(
+      {.title = "Hand Tools, Mechanic", .slNumber = "SC 5180-90-CL-N26", .date = "0397",
+       .tam = "W32593", .id = "A12", .kitNsn = "5180001234567", .autoNumbered = autoNumbered,
+       .viewTop = 4, .viewRow = 3},
+      {});
   for (const auto& it : items) out += itemBytes(it);
   return out;
 }

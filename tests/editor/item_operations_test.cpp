@@ -20,7 +20,7 @@ using Keys = std::vector<platform::InputEvent>;
 
 const std::string kBlank(128, '\0');
 
-std::string I(int k) { return itemRecord(numberedItems(k)[k - 1]); }
+std::string I(int k) { return itemBytes(numberedItems(k)[k - 1]); }
 
 // A NOTE line as the list view writes it over a record.
 std::string noteOver(std::string r, const std::string& text) {
@@ -171,11 +171,11 @@ std::vector<OperationCase> operationCases() {
      6, 15, true},
     {"note_line_rewritten_in_place", {numberedItems(1)[0], note("Keep Dry"), numberedItems(2)[1]},
      4, 3, Keys{keys::Down, keys::F6} + keys::text(" now") + Keys{keys::Enter},
-     {I(1), noteOver(itemRecord(note("")), "Keep Dry Now"), I(2)}, 4, 5, true},
+     {I(1), noteOver(itemBytes(note("")), "Keep Dry Now"), I(2)}, 4, 5, true},
     {"note_line_esc_leaves_it", {numberedItems(1)[0], note("Keep Dry"), numberedItems(2)[1]}, 4, 3,
-     {keys::Down, keys::F6, keys::Esc}, {I(1), itemRecord(note("Keep Dry")), I(2)}, 4, 4, false},
+     {keys::Down, keys::F6, keys::Esc}, {I(1), itemBytes(note("Keep Dry")), I(2)}, 4, 4, false},
     {"note_over_an_unnumbered_item_keeps_part_and_remark", {kUnnumbered}, 4, 3,
-     {keys::F6, keys::Enter}, {noteOver(itemRecord(kUnnumbered), "Pliers")}, 4, 4, true},
+     {keys::F6, keys::Enter}, {noteOver(itemBytes(kUnnumbered), "Pliers")}, 4, 4, true},
     {"note_on_the_slot_makes_it_an_item", {}, 4, 3,
      Keys{keys::F6} + keys::text("hello") + Keys{keys::Enter}, {noteOver(kBlank, "Hello")}, 4, 4,
      true},

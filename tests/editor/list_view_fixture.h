@@ -1,4 +1,4 @@
-// Fixtures for the list view tests: SL files written byte by byte, and a run of the
+// Fixtures for the list view tests: SL files from the tests' SL builder, and a run of the
 // list view over scripted keys.
 #pragma once
 
@@ -16,36 +16,13 @@
 #include "platform/headless/headless_console.h"
 #include "platform/services.h"
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 
 namespace torvik::testing::listview {
 
-// One item record as 128 bytes: the given fields blank-padded, everything else zero.
-struct Item {
-  std::string number, nsn, nomenclature, unit, quantity, part, remark;
-};
-
-inline void putText(std::string& rec, int offset, int width, const std::string& text) {
-  for (int i = 0; i < width; ++i)
-    rec[offset + i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
-}
-
-inline void putWord(std::string& rec, int offset, int value) {
-  rec[offset] = static_cast<char>(value & 0xFF);
-  rec[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-inline std::string itemRecord(const Item& it) {
-  std::string r(128, '\0');
-  putText(r, 0, 4, it.number);
-  putText(r, 4, 13, it.nsn);
-  putText(r, 17, 25, it.nomenclature);
-  putText(r, 42, 2, it.unit);
-  putText(r, 44, 3, it.quantity);
-  putText(r, 47, 13, it.part);
-  putText(r, 63, 6, it.remark);
-  return r;
-}
+// The fixtures give every field of an item, so each is written, blank-padded.
+using Item = SlItem;
 
 inline Item note(const std::string& text) { return {"", ">>> NOTE >>> ", text, "", "", "", ""}; }
 
@@ -58,19 +35,10 @@ struct Header {
 };
 
 inline std::string slBytes(const Header& h, const std::vector<Item>& items) {
-  std::string r1(128, '\0'), r2(128, '\0'), r3(128, '\0'), r4(128, '\0');
-  putWord(r1, 80, h.autoNumbered);
-  putText(r2, 17, 25, h.title);
-  putText(r2, 70, 6, h.date);
-  putWord(r2, 84, h.savedTop);
-  putText(r3, 4, 13, h.kitNsn);
-  putText(r3, 17, 25, h.slNumber);
-  putText(r3, 70, 6, h.tam);
-  putWord(r3, 84, h.savedRow);
-  putText(r4, 70, 6, h.id);
-  std::string out = r1 + r2 + r3 + r4;
-  for (const auto& it : items) out += itemRecord(it);
-  return out;
+  return testing::slBytes({.title = h.title, .slNumber = h.slNumber, .date = h.date, .tam = h.tam,
+                           .id = h.id, .kitNsn = h.kitNsn, .autoNumbered = h.autoNumbered,
+                           .viewTop = h.savedTop, .viewRow = h.savedRow},
+                          items);
 }
 
 // Items numbered 1..count with names "ITEM 1" ... and part numbers "P1" ...
@@ -101,21 +69,14 @@ class HookedConsole : public platform::HeadlessConsole {
   std::deque<std::function<void()>> hooks;
 };
 
-class ListViewTest : public HeadlessTest {
+class ListViewTest : public WithConsole<HookedConsole> {
  protected:
   static constexpr const char* kName = "KIT.KTL";
 
   void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::services().console = &tty;
-    console::InitConsole(console::masterRecord);
-    console::ClearScreen();
+    WithConsole::SetUp();
     console::shared.currentFileName = kName;
     editor::lastInsertCount = 0;
-  }
-  void TearDown() override {
-    platform::services().console = &con;
-    HeadlessTest::TearDown();
   }
 
   // A scripted event that runs `step` when the list view reaches it.
@@ -142,8 +103,6 @@ class ListViewTest : public HeadlessTest {
     }
     return result;
   }
-
-  HookedConsole tty;
 
   std::string fileBytes() const { return dir.read(kName); }
   // Record k (1-based) of the file on disk.

@@ -121,7 +121,7 @@ TEST_F(ListViewScreen, LongDataPathIsCutAtTheScreenEdge) {
 
 TEST_F(ListViewScreen, ControlAndHighBytesShowAsGlyphsAndEditingGoesOn) {
   std::vector<Item> items = numberedItems(3);
-  items[0].nomenclature = std::string("Esc\x1B[2J Bell\x07 ") + "\x80\xFE";
+  items[0].name = std::string("Esc\x1B[2J Bell\x07 ") + "\x80\xFE";
   items[1].nsn = std::string("\x01\x0D\x0A\x09", 4);
   Header h;
   h.title = "\x1B]0;owned\x07";
@@ -138,7 +138,7 @@ TEST_F(ListViewScreen, ControlAndHighBytesShowAsGlyphsAndEditingGoesOn) {
   ASSERT_EQ(recordCount(), 8);
   EXPECT_TRUE(slfile::isNoteLine(slfile::ItemTable[5]));
   EXPECT_EQ(tableField(5, slfile::ItemField::nomenclature),
-            items[0].nomenclature + std::string(25 - items[0].nomenclature.size(), ' '));
+            *items[0].name + std::string(25 - items[0].name->size(), ' '));
   EXPECT_NE(tty.row(4).find("Esc←[2J Bell• Ç■"), std::string::npos) << tty.row(4);
   EXPECT_EQ(barRow(), 5);
 }
@@ -309,8 +309,8 @@ TEST_F(ListViewTest, LeavingWithChangesSavesTheWholeFile) {
   EXPECT_EQ(run({keys::Down, keys::F5, keys::ch('y'), keys::F2}), 0);
   EXPECT_FALSE(console::pendingChanges);
   ASSERT_EQ(fileRecords(), 4 + 19);
-  EXPECT_EQ(fileRecord(5), itemRecord(numberedItems(1)[0]));
-  EXPECT_EQ(fileRecord(6), itemRecord(numberedItems(3)[2]));
+  EXPECT_EQ(fileRecord(5), itemBytes(numberedItems(1)[0]));
+  EXPECT_EQ(fileRecord(6), itemBytes(numberedItems(3)[2]));
   EXPECT_EQ(fileRecord(2).substr(84, 2), std::string("\x04\x00", 2));
   EXPECT_EQ(fileRecord(3).substr(84, 2), std::string("\x04\x00", 2));
 }
@@ -474,10 +474,10 @@ TEST_F(ListViewDiskFull, StayingKeepsTheTableAndALaterSaveWritesEveryChange) {
   EXPECT_FALSE(console::pendingChanges);
   const auto items = numberedItems(5);
   ASSERT_EQ(fileRecords(), 9);
-  EXPECT_EQ(fileRecord(5), itemRecord(items[1]));
+  EXPECT_EQ(fileRecord(5), itemBytes(items[1]));
   EXPECT_EQ(fileRecord(6), std::string(128, '\0'));
-  EXPECT_EQ(fileRecord(7), itemRecord(items[2]));
-  EXPECT_EQ(fileRecord(9), itemRecord(items[4]));
+  EXPECT_EQ(fileRecord(7), itemBytes(items[2]));
+  EXPECT_EQ(fileRecord(9), itemBytes(items[4]));
   EXPECT_EQ(fileRecord(3).substr(84, 2), std::string("\x04\x00", 2));
 }
 

@@ -53,7 +53,7 @@ std::string grown(const std::string& number) {
 
 std::vector<std::string> records(const std::vector<Item>& items) {
   std::vector<std::string> v;
-  for (const auto& it : items) v.push_back(itemRecord(it));
+  for (const auto& it : items) v.push_back(itemBytes(it));
   return v;
 }
 
@@ -353,9 +353,9 @@ TEST_F(NumberingDiskFull, AFailedSaveIsMadeAgainWhenTheListViewIsLeft) {
   EXPECT_FALSE(console::pendingChanges);
   ASSERT_EQ(fileRecords(), 11);
   const auto five = fiveLines();
-  EXPECT_EQ(fileRecord(5), itemRecord(with(five[0], "1", "EA", "1")));
-  EXPECT_EQ(fileRecord(7), itemRecord(five[2]));
-  EXPECT_EQ(fileRecord(9), itemRecord(with(five[4], "5", "EA", "1")));
+  EXPECT_EQ(fileRecord(5), itemBytes(with(five[0], "1", "EA", "1")));
+  EXPECT_EQ(fileRecord(7), itemBytes(five[2]));
+  EXPECT_EQ(fileRecord(9), itemBytes(with(five[4], "5", "EA", "1")));
   EXPECT_EQ(fileRecord(11), grown("7"));
   EXPECT_EQ(fileRecord(1).substr(80, 2), std::string("\x01\x00", 2));
 }

@@ -15,6 +15,7 @@
 #include "platform/headless/headless_console.h"
 #include "platform/services.h"
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 
 namespace torvik::editor {
@@ -27,24 +28,16 @@ using platform::InputEvent;
 // Header records with the view position in bounds, so that writing the loaded table
 // back gives the same bytes.
 std::string headerRecords() {
-  std::string h(4 * 128, '\0');
-  h.replace(128 + 17, 12, "Signal Tools");
-  h[128 + 84] = 4;
-  h[2 * 128 + 84] = 3;
-  return h;
-}
-
-std::string itemRecord(const std::string& number, const std::string& name) {
-  std::string r(128, '\0');
-  r.replace(0, 4, (number + "    ").substr(0, 4));
-  r.replace(17, 25, (name + std::string(25, ' ')).substr(0, 25));
-  return r;
+  using testing::rawRecord, testing::wordBytes;
+  return rawRecord({}) + rawRecord({{17, "Signal Tools"}, {84, wordBytes(4)}}) +
+         rawRecord({{84, wordBytes(3)}}) + rawRecord({});
 }
 
 std::string slFile(int items, const std::string& prefix = "Item") {
   std::string out = headerRecords();
   for (int i = 1; i <= items; ++i)
-    out += itemRecord(std::to_string(i), prefix + " " + std::to_string(i));
+    out += testing::itemBytes({.number = std::to_string(i),
+                               .name = prefix + " " + std::to_string(i)});
   return out;
 }
 

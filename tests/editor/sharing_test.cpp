@@ -25,10 +25,6 @@ const char kChanged[] = "KIT.KTL Was Changed Since It Was Opened.  Overwrite It?
 const char kYesNo[] = "<Y> = Yes  <N> = No";
 const char kLink[] = "LINK.KTL Is A Link.  Save It Under Another Name.";
 
-std::string word(int value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
 class EditorSharing : public ListViewTest {
  protected:
   void TearDown() override {
@@ -83,7 +79,7 @@ TEST_F(EditorSharing, SavingOverAFileAnotherProgramSavedAsksFirst) {
     EXPECT_EQ(run(script), 1);
     if (c.oursWritten) {
       ASSERT_EQ(fileRecords(), 6);
-      EXPECT_EQ(fileRecord(5), itemRecord(numberedItems(3)[1]));
+      EXPECT_EQ(fileRecord(5), itemBytes(numberedItems(3)[1]));
       EXPECT_FALSE(shows("Exists. Overwrite?")) << "one overwrite question is enough";
     } else {
       EXPECT_EQ(fileBytes(), theirs);
@@ -100,7 +96,7 @@ TEST_F(EditorSharing, AnOverwriteAgreedToIsNotAskedAboutAgain) {
                  keys::F5, keys::ch('y'), keys::Esc, expectNotOnScreen(kChanged)};
   EXPECT_EQ(run(script), 1);
   ASSERT_EQ(fileRecords(), 5) << "both deletions saved, the second without a question";
-  EXPECT_EQ(fileRecord(5), itemRecord(numberedItems(3)[2]));
+  EXPECT_EQ(fileRecord(5), itemBytes(numberedItems(3)[2]));
 }
 
 // Today a user who only looked at the file and left rewrites header records 2 and 3 from
@@ -132,7 +128,7 @@ TEST_F(EditorSharing, LeavingWithoutChangesNeverUndoesWhatAnotherProgramSaved) {
     if (c.answer == 'n') script = script + Keys{expectOnScreen("SAVE AS"), keys::Esc};
     EXPECT_EQ(run(script), 1);
     std::string expected = theirs;
-    if (c.positionWritten) expected.replace(2 * 128 + 84, 2, word(4));
+    if (c.positionWritten) expected.replace(2 * 128 + 84, 2, wordBytes(4));
     EXPECT_EQ(fileBytes(), expected);
   }
 

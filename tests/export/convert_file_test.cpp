@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "tests/export/export_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/typing_console.h"
 
 namespace torvik::exporting {
 namespace {
@@ -22,42 +23,26 @@ namespace {
 namespace keys = platform::keys;
 using namespace fixture;
 
-// Keys come one at a time, each once the program waits for it; the screen is noted at
-// every wait: the questions the program asked.
-class AskingConsole : public platform::HeadlessConsole {
+// Keys as a person types them; the screen is noted at every wait: the questions the
+// program asked.
+class AskingConsole : public testing::TypingConsole {
  public:
-  bool pollEvent(platform::InputEvent& event) override {
-    if (!ready_) return false;
-    ready_ = false;
-    return HeadlessConsole::pollEvent(event);
-  }
   void waitForInput() override {
     screens.push_back(toString());
-    ready_ = true;
-    HeadlessConsole::waitForInput();
+    TypingConsole::waitForInput();
   }
   std::vector<std::string> screens;
-
- private:
-  bool ready_ = false;
 };
 
 const std::string kOld = "old export\r\n";
 const char kYesAllNo[] = "<Y> = Yes   <A> = Yes To All   <N> = No";
 const char kYesNo[] = "<Y> = Yes   <N> = No";
 
-class ConvertFiles : public testing::HeadlessTest {
+class ConvertFiles : public testing::WithConsole<AskingConsole> {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::services().console = &tty;
-    console::InitConsole(console::masterRecord);
-    console::ClearScreen();
+    WithConsole::SetUp();
     overwriteAll = false;
-  }
-  void TearDown() override {
-    platform::services().console = &con;
-    HeadlessTest::TearDown();
   }
 
   // An SL whose one item is named after the file.
@@ -101,7 +86,6 @@ class ConvertFiles : public testing::HeadlessTest {
     return "File " + dir.path() + txtName + " | " + legend;
   }
 
-  AskingConsole tty;
 };
 
 TEST_F(ConvertFiles, WritesNameTxtInTheDataPathAndLeavesTheSlAsItWas) {
@@ -213,11 +197,7 @@ TEST_F(ConvertFilesWithFaults, AFailedWriteLeavesTheOldFileAndRetryWritesAgain) 
   EXPECT_EQ(raised, 1);
   EXPECT_FALSE(overwriteAll);  // the batch ended with the error: the next one asks again
   EXPECT_EQ(dir.read("KIT.TXT"), kOld);
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"KIT.KTL", "KIT.TXT"}));
+  EXPECT_EQ(testing::namesIn(dir.path()), (std::vector<std::string>{"KIT.KTL", "KIT.TXT"}));
 
   raised = 0;
   faulty.clearFaults();

@@ -1,23 +1,17 @@
 // Reading PDFs back with poppler-utils: pdfinfo's fields, pdftotext's layout text.
 #pragma once
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/platform/printout_fixture.h"
+#include "tests/support/tmux_session.h"
 
 namespace torvik::testing {
 
 inline std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
+  return runCommand(command + " 2>/dev/null");
 }
 
 inline std::string pdfInfo(const std::string& pdf, const std::string& field) {

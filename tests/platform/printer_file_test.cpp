@@ -36,13 +36,6 @@ DocumentInfo inventoryOf(const std::string& name) {
   return d;
 }
 
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(directory)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(FilePrinterPort, AppendsTheBytesOfEveryDocument) {
   TempDir dir;
   dir.write("capture.prn", "earlier ");

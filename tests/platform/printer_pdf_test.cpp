@@ -27,15 +27,6 @@ using platform::PrinterPort;
 constexpr int kReady = 0x10;
 constexpr int kNotAvailable = 0x02;
 
-std::vector<std::string> filesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 DocumentInfo inventoryOf(const std::string& fileName, const PrinterCodes& codes = kEpsonCodes) {
   return DocumentInfo{DocumentKind::Inventory, fileName, fileName, codes};
 }
@@ -73,7 +64,7 @@ TEST_F(PdfPort, InventoryOf27ItemsIsTwoPagesHoldingWhatWasPrinted) {
     auto port = pdfPort(out.path());
     ASSERT_TRUE(print(*port, inventoryOf("TOOLS.KTL", c.codes), form.bytes)) << c.name;
     std::string pdf = out.file("TOOLS.INV.pdf");
-    EXPECT_EQ(filesIn(out.path()), std::vector<std::string>{"TOOLS.INV.pdf"}) << c.name;
+    EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"TOOLS.INV.pdf"}) << c.name;
     EXPECT_EQ(pdfInfo(pdf, "Pages"), "2") << c.name;
     EXPECT_EQ(pdfInfo(pdf, "Title"), "TOOLS.KTL") << c.name;
     // Header, column heads, rows, legend and page line, signature block: each line of
@@ -218,8 +209,8 @@ TEST_F(PdfPort, EachDocumentIsAFileNamedAfterIt) {
     auto port = pdfPort(out.file("pdf"));
     std::filesystem::create_directory(out.file("pdf"));
     ASSERT_TRUE(print(*port, c.info, form27.bytes)) << c.name;
-    EXPECT_EQ(filesIn(out.file("pdf")), std::vector<std::string>{c.file}) << c.name;
-    EXPECT_EQ(filesIn(out.path()), std::vector<std::string>{"pdf"}) << c.name;
+    EXPECT_EQ(namesIn(out.file("pdf")), std::vector<std::string>{c.file}) << c.name;
+    EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"pdf"}) << c.name;
   }
 }
 
@@ -251,7 +242,7 @@ TEST_F(PdfPort, AFileNameEndingInPdfHoldsTheDocumentsOfTheLastJob) {
   ASSERT_TRUE(print(*port, inJob(inventoryOf("KIT.KTL"), 2), small.bytes));
   EXPECT_EQ(pdfInfo(dir.file("out.pdf"), "Pages"), "1");
   EXPECT_EQ(pdfInfo(dir.file("out.pdf"), "Title"), "KIT.KTL");
-  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"out.pdf"});
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.pdf"});
 }
 
 TEST_F(PdfPort, NothingPrintedLeavesAnOlderPdfAlone) {
@@ -259,7 +250,7 @@ TEST_F(PdfPort, NothingPrintedLeavesAnOlderPdfAlone) {
   auto port = pdfPort(dir.path());
   EXPECT_TRUE(print(*port, inventoryOf("TOOLS.KTL"), "\x1B@\x1BR1\x1B" "2\x1BM"));
   EXPECT_EQ(dir.read("TOOLS.INV.pdf"), "older");
-  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TOOLS.INV.pdf"});
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"TOOLS.INV.pdf"});
 }
 
 TEST_F(PdfPort, MissingDirectoryIsNotAvailableAndTheDocumentWaits) {
@@ -279,7 +270,7 @@ TEST_F(PdfPort, MissingDirectoryIsNotAvailableAndTheDocumentWaits) {
   std::filesystem::remove(target);
   EXPECT_FALSE(port->endDocument());
   EXPECT_EQ(port->status(), kNotAvailable);
-  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
   std::filesystem::create_directory(target);
   EXPECT_EQ(port->status(), kReady);
   ASSERT_TRUE(port->endDocument());
@@ -293,7 +284,7 @@ TEST_F(PdfPort, MissingDirectoryIsNotAvailableAndTheDocumentWaits) {
   port->discardDocument();
   std::filesystem::create_directory(target);
   EXPECT_TRUE(port->endDocument());
-  EXPECT_EQ(filesIn(target), std::vector<std::string>{});
+  EXPECT_EQ(namesIn(target), std::vector<std::string>{});
 }
 
 TEST_F(PdfPort, FullDiskLeavesNoHalfWrittenPdf) {
@@ -309,11 +300,11 @@ TEST_F(PdfPort, FullDiskLeavesNoHalfWrittenPdf) {
     port->beginDocument(inventoryOf("TOOLS.KTL"));
     if (port->send(form27.bytes) != 0) return 11;
     if (port->endDocument()) return 12;
-    if (filesIn(dir.path()) != std::vector<std::string>{"TOOLS.INV.pdf"}) return 13;
+    if (namesIn(dir.path()) != std::vector<std::string>{"TOOLS.INV.pdf"}) return 13;
     if (readBytes(dir.file("TOOLS.INV.pdf")) != "older") return 14;
     if (port->status() != kNotAvailable) return 15;
     if (port->description().find("File too large") == std::string::npos) return 16;
-    if (filesIn(dir.path()).size() != 1) return 17;
+    if (namesIn(dir.path()).size() != 1) return 17;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     if (port->status() != kReady) return 18;
     if (!port->endDocument()) return 19;
@@ -351,7 +342,7 @@ TEST_F(PdfPort, MissingFontIsReportedAndNothingIsDrawn) {
           if (port->description().find("DejaVu Sans Mono") == std::string::npos) code = 2;
           if (port->send(form27.bytes) != form27.bytes.size()) code = 3;
           port->endDocument();
-          if (!filesIn(dir.file("out")).empty()) code = 4;
+          if (!namesIn(dir.file("out")).empty()) code = 4;
           // The child set up a fixture of its own, which exit() does not take down.
           std::filesystem::remove_all(dir.path());
           std::exit(code);

@@ -58,19 +58,10 @@ class PrintJob : public WithFileFaults<PrintingTest> {
   }
   std::string inv(const std::string& name) const { return readBytes(outDir() + name); }
   std::vector<std::string> outFiles() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(outDir())) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+    return namesIn(outDir());
   }
   std::string fileGolden(const char* fixture) const { return goldenPrintout(fixture, Destination::File); }
 };
-
-std::string times(const std::string& s, int n) {
-  std::string out;
-  for (int k = 0; k < n; ++k) out += s;
-  return out;
-}
 
 TEST_F(PrintJob, TheOutputDirectoryDialogStartsWithTheDataPath) {
   console::shared.dataPath = "/kits/data/";
@@ -80,19 +71,19 @@ TEST_F(PrintJob, TheOutputDirectoryDialogStartsWithTheDataPath) {
   EXPECT_EQ(con.toString(),
             screenOf({
                 "", "", "", "", "", "",
-                sp12 + "█" + times("▀", 53) + "█",
+                sp12 + "█" + repeated("▀", 53) + "█",
                 sp12 + "█" + std::string(53, ' ') + "█",
                 sp12 + "█    Save To?  (Enter Path Only.  Not File Name.)     █",
                 sp12 + "█" + std::string(53, ' ') + "█",
                 sp12 + "█   Path> /kits/data/" + std::string(29, ' ') + "    █",
                 sp12 + "█" + std::string(53, ' ') + "█",
-                sp12 + "█" + times("▄", 53) + "█",
+                sp12 + "█" + repeated("▄", 53) + "█",
                 "", "",
-                sp19 + "█" + times("▀", 39) + "█",
+                sp19 + "█" + repeated("▀", 39) + "█",
                 sp19 + "█    Current Data Path > /kits/data/    █",
                 sp19 + "█" + std::string(39, ' ') + "█",
                 sp19 + "█   <◄─┘> = Done   <Esc> = Main Menu    █",
-                sp19 + "█" + times("▄", 39) + "█",
+                sp19 + "█" + repeated("▄", 39) + "█",
                 "", "", "", "", "",
             }));
   EXPECT_TRUE(printer.taken.empty());

@@ -17,7 +17,7 @@
 #include "printing/printer_table.h"
 #include "slfile/item_table.h"
 #include "tests/printing/golden_printout.h"
-#include "tests/printing/sl_builder.h"
+#include "tests/printing/printing_kits.h"
 #include "tests/support/test_env.h"
 
 namespace torvik::testing {

@@ -16,7 +16,9 @@
 #include "platform/services.h"
 #include "search/search.h"
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
+#include "tests/support/typing_console.h"
 
 namespace torvik::search {
 namespace {
@@ -25,17 +27,14 @@ namespace keys = platform::keys;
 using platform::InputEvent;
 using Keys = std::vector<InputEvent>;
 
-// Keys come one at a time, each once the program waits for it, as a person types: a
-// flush of the keyboard then drops nothing that was still to come. A scripted step of
-// the test (an event carrying the step's number) runs when the program waits for the
-// key after it.
-class TypingConsole : public platform::HeadlessConsole {
+// Keys as a person types them; a scripted step of the test (an event carrying the step's
+// number) runs when the program waits for the key after it.
+class SteppingConsole : public testing::TypingConsole {
  public:
   static constexpr int kStepScan = 999;
   bool pollEvent(InputEvent& event) override {
-    if (!ready_ || script.empty() || script.front().scanCode == kStepScan) return false;
-    ready_ = false;
-    return HeadlessConsole::pollEvent(event);
+    if (script.empty() || script.front().scanCode == kStepScan) return false;
+    return TypingConsole::pollEvent(event);
   }
   void waitForInput() override {
     while (!script.empty() && script.front().scanCode == kStepScan) {
@@ -43,13 +42,9 @@ class TypingConsole : public platform::HeadlessConsole {
       script.pop_front();
       steps.at(step)();
     }
-    ready_ = true;
-    HeadlessConsole::waitForInput();
+    TypingConsole::waitForInput();
   }
   std::vector<std::function<void()>> steps;
-
- private:
-  bool ready_ = false;
 };
 
 struct Item {
@@ -58,45 +53,21 @@ struct Item {
 
 Item note(const std::string& text) { return {"", ">>> NOTE >>> ", text, "", "", "", ""}; }
 
-void put(std::string& record, slfile::Field f, const std::string& text) {
-  for (int i = 0; i < f.width; ++i)
-    record[f.offset + i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
-}
-
 // A titled header whose view position was never written (a save would write one), then
 // the items.
 std::string slBytes(const std::vector<Item>& items, const std::string& title = "Tool Kit") {
-  std::string header(512, '\0');
-  std::string r2(128, '\0'), r3(128, '\0'), r4(128, '\0');
-  put(r2, slfile::Header::title.field, title);
-  put(r2, slfile::Header::date.field, "0397");
-  put(r3, slfile::Header::kitNsn.field, "5180001234567");
-  put(r3, slfile::Header::slNumber.field, "SC 5180-90-CL-N26");
-  put(r3, slfile::Header::tamNumber.field, "W32593");
-  put(r4, slfile::Header::idNumber.field, "A12");
-  std::string out = std::string(128, '\0') + r2 + r3 + r4;
-  for (const Item& it : items) {
-    std::string r(128, '\0');
-    namespace F = slfile::ItemField;
-    put(r, F::itemNumber, it.number);
-    put(r, F::nsn, it.nsn);
-    put(r, F::nomenclature, it.name);
-    put(r, F::unitOfIssue, it.unit);
-    put(r, F::quantity, it.quantity);
-    put(r, F::partNumber, it.part);
-    put(r, F::remark, it.remark);
-    out += r;
-  }
-  return out;
+  std::vector<testing::SlItem> slItems;
+  for (const Item& it : items)
+    slItems.push_back({it.number, it.nsn, it.name, it.unit, it.quantity, it.part, it.remark});
+  return testing::slBytes({.title = title, .slNumber = "SC 5180-90-CL-N26", .date = "0397",
+                           .tam = "W32593", .id = "A12", .kitNsn = "5180001234567"},
+                          slItems);
 }
 
-class SearchRun : public testing::HeadlessTest {
+class SearchRun : public testing::WithConsole<SteppingConsole> {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::services().console = &tty;
-    console::InitConsole(console::masterRecord);
-    console::ClearScreen();
+    WithConsole::SetUp();
     searchText.clear();
     dir.write("A.KTL", slBytes({{"1", "5120001234567", "Wrench, Open End"},
                                 {"2", "5120009876543", "Pliers, Slip Joint"},
@@ -109,11 +80,6 @@ class SearchRun : public testing::HeadlessTest {
                                 {"2", "5120005556667", "Wrench, Pipe", "EA", "1", "", "SPARE"}}));
     for (const char* name : {"A.KTL", "B.KTL", "C.KTL"}) original[name] = dir.read(name);
   }
-  void TearDown() override {
-    platform::services().console = &con;
-    HeadlessTest::TearDown();
-  }
-
   // Runs the search over the keys; false when it was still waiting once they were used.
   bool run(const Keys& keys, const std::vector<std::string>& files = {"A.KTL", "B.KTL",
                                                                         "C.KTL"}) {
@@ -133,7 +99,7 @@ class SearchRun : public testing::HeadlessTest {
   InputEvent then(std::function<void()> step) {
     tty.steps.push_back(std::move(step));
     InputEvent e;
-    e.scanCode = TypingConsole::kStepScan;
+    e.scanCode = SteppingConsole::kStepScan;
     e.charCode = static_cast<int>(tty.steps.size()) - 1;
     return e;
   }
@@ -163,7 +129,6 @@ class SearchRun : public testing::HeadlessTest {
 
   bool unchanged(const std::string& name) const { return dir.read(name) == original.at(name); }
 
-  TypingConsole tty;
   std::vector<std::string> seen;
   std::map<std::string, std::string> original;
 };

@@ -17,6 +17,7 @@
 #include "shell/rescue_notice.h"
 #include "slfile/item_table.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/sl_builder.h"
 
 namespace torvik::shell {
 namespace {
@@ -24,6 +25,7 @@ namespace {
 namespace keys = platform::keys;
 namespace fs = std::filesystem;
 using Keys = std::vector<platform::InputEvent>;
+using testing::rawRecord, testing::wordBytes;
 
 // The headless console with two more kinds of scripted event: the termination signal
 // arriving between two keys, as the terminal backend reports it, and a step of the test.
@@ -59,18 +61,13 @@ platform::InputEvent signalArrives(int signal) {
   return e;
 }
 
-std::string record(std::initializer_list<std::pair<int, std::string>> parts) {
-  std::string r(128, '\0');
-  for (const auto& [offset, text] : parts) r.replace(offset, text.size(), text);
-  return r;
-}
-
 // Two items, the view on the first.
 std::string kitBytes() {
-  std::string h = record({}) + record({{17, "Bench Kit"}, {84, std::string("\x04\x00", 2)}}) +
-                  record({{84, std::string("\x03\x00", 2)}}) + record({});
-  return h + record({{0, "1   "}, {4, "5120001      "}, {17, "Hammer"}, {42, "EA"}, {44, "1  "}}) +
-         record({{0, "2   "}, {4, "5120002      "}, {17, "Chisel"}, {42, "EA"}, {44, "1  "}});
+  std::string h = rawRecord({}) + rawRecord({{17, "Bench Kit"}, {84, wordBytes(4)}}) +
+                  rawRecord({{84, wordBytes(3)}}) + rawRecord({});
+  return h +
+         rawRecord({{0, "1   "}, {4, "5120001      "}, {17, "Hammer"}, {42, "EA"}, {44, "1  "}}) +
+         rawRecord({{0, "2   "}, {4, "5120002      "}, {17, "Chisel"}, {42, "EA"}, {44, "1  "}});
 }
 
 class Rescue : public testing::ShellTest {
@@ -101,10 +98,7 @@ class Rescue : public testing::ShellTest {
     return StartProgram();
   }
   std::vector<std::string> dataFiles() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dataDir())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return testing::namesIn(dataDir());
   }
   platform::InputEvent then(std::function<void()> step) {
     tty.steps.push_back(std::move(step));

@@ -13,22 +13,16 @@
 #include "platform/headless/faulty_files.h"
 #include "platform/services.h"
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 
 namespace torvik::slfile {
 namespace {
 
+using testing::rawRecord;
+using testing::wordBytes;
+
 using platform::keys::Enter;
-
-std::string record(std::initializer_list<std::pair<int, std::string>> parts, char fill = '\0') {
-  std::string r(kRecordSize, fill);
-  for (const auto& [offset, text] : parts) r.replace(offset, text.size(), text);
-  return r;
-}
-
-std::string word(int value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
 
 std::string zeros(int records) { return std::string(records * kRecordSize, '\0'); }
 
@@ -56,12 +50,13 @@ class SlFileTest : public testing::HeadlessTest {
 
 // Header records with in-bounds view positions, so that a load and a write change nothing.
 std::string header(int autoNumbered, int top, int row, char fill = '\0') {
-  return record({{80, word(autoNumbered)}, {84, word(0)}}, fill) +
-         record({{17, "TOOL KIT, GENERAL MECHANIC"}, {70, "012399"}, {84, word(top)}}, fill) +
-         record({{4, "4910-00-754-0654"}, {17, "SC 4910-95-CL-A74"}, {70, "T30414"},
-                 {84, word(row)}},
-                fill) +
-         record({{4, "RESERVEDFIELD"}, {70, "ID0001"}}, fill);
+  return rawRecord({{80, wordBytes(autoNumbered)}, {84, wordBytes(0)}}, fill) +
+         rawRecord({{17, "TOOL KIT, GENERAL MECHANIC"}, {70, "012399"}, {84, wordBytes(top)}},
+                   fill) +
+         rawRecord({{4, "4910-00-754-0654"}, {17, "SC 4910-95-CL-A74"}, {70, "T30414"},
+                    {84, wordBytes(row)}},
+                   fill) +
+         rawRecord({{4, "RESERVEDFIELD"}, {70, "ID0001"}}, fill);
 }
 
 struct Fixture {
@@ -72,25 +67,28 @@ struct Fixture {
 
 // A never-edited file carries the view position 0/0; it is written back in bounds.
 std::string withViewPosition(std::string bytes, int top, int row) {
-  bytes.replace(kRecordSize + 84, 2, word(top));
-  bytes.replace(2 * kRecordSize + 84, 2, word(row));
+  bytes.replace(kRecordSize + 84, 2, wordBytes(top));
+  bytes.replace(2 * kRecordSize + 84, 2, wordBytes(row));
   return bytes;
 }
 
 std::vector<Fixture> roundTripFixtures() {
   const std::string fullItem =
-      record({{0, "A12B"}, {4, "5120001234567"}, {17, "WRENCH, OPEN END, 9/16 IN."},
-              {42, "EA"}, {44, "999"}, {47, "GGG-W-636TYPE"}, {60, "xyz"}, {63, "REMARK"},
-              {69, std::string(59, '\xFE')}});
+      rawRecord({{0, "A12B"}, {4, "5120001234567"}, {17, "WRENCH, OPEN END, 9/16 IN."},
+                 {42, "EA"}, {44, "999"}, {47, "GGG-W-636TYPE"}, {60, "xyz"}, {63, "REMARK"},
+                 {69, std::string(59, '\xFE')}});
   return {
       {"new file", zeros(4), withViewPosition(zeros(4), 4, 3)},
       {"zero-filled item", zeros(5), withViewPosition(zeros(5), 4, 3)},
       {"blank-filled fields",
-       header(0, 4, 3, ' ') + record({{0, "    "}}, ' ') + record({{4, "             "}}, ' '), ""},
+       header(0, 4, 3, ' ') + rawRecord({{0, "    "}}, ' ') +
+           rawRecord({{4, "             "}}, ' '),
+       ""},
       {"NOTE and COMMENT lines",
-       header(1, 4, 4) + record({{0, "1   "}, {4, "5120-00-123-45"}, {17, "HAMMER"}}) +
-           record({{4, ">>> NOTE >>> "}, {17, "STORE IN TOP DRAWER"}, {42, "  "}, {44, "   "}}) +
-           record({{4, "COMMENT      "}, {17, "SEE TM 9-5120"}}), ""},
+       header(1, 4, 4) + rawRecord({{0, "1   "}, {4, "5120-00-123-45"}, {17, "HAMMER"}}) +
+           rawRecord(
+               {{4, ">>> NOTE >>> "}, {17, "STORE IN TOP DRAWER"}, {42, "  "}, {44, "   "}}) +
+           rawRecord({{4, "COMMENT      "}, {17, "SEE TM 9-5120"}}), ""},
       {"every field at full width", header(1, 4, 3) + fullItem + fullItem, ""},
       {"cursor on the new-item slot", header(0, 4, 4) + fullItem, ""},
   };
@@ -314,7 +312,7 @@ TEST_F(SlFileTest, TheLargestFileLoadsAndWritesBack) {
 }
 
 TEST_F(SlFileTest, AnIncompleteLastRecordIsIgnoredAndDroppedBySave) {
-  const std::string complete = header(0, 4, 3) + record({{0, "1"}});
+  const std::string complete = header(0, 4, 3) + rawRecord({{0, "1"}});
   givenFile("TAIL.KTL", complete + std::string(50, '\x7F'));
   ASSERT_TRUE(loadSlFile(false));
   EXPECT_EQ(N(), 5);
@@ -336,8 +334,8 @@ TEST_F(SlFileTest, ADamagedViewPositionIsBroughtIntoBounds) {
     SCOPED_TRACE(::testing::Message() << "N " << c.n << " top " << c.savedTop << " row "
                                     << c.savedRow);
     std::string bytes = zeros(c.n);
-    bytes.replace(kRecordSize + 84, 2, word(c.savedTop));
-    bytes.replace(2 * kRecordSize + 84, 2, word(c.savedRow));
+    bytes.replace(kRecordSize + 84, 2, wordBytes(c.savedTop));
+    bytes.replace(2 * kRecordSize + 84, 2, wordBytes(c.savedRow));
     givenFile("POS.KTL", bytes);
     ASSERT_TRUE(loadSlFile(false));
     EXPECT_EQ(viewTopIndex, c.top);
@@ -347,7 +345,7 @@ TEST_F(SlFileTest, ADamagedViewPositionIsBroughtIntoBounds) {
 
 TEST_F(SlFileTest, WriteSetsTheHeaderWordsFromTheOpenFilesState) {
   std::string bytes = header(1, 4, 3);
-  bytes.replace(84, 2, word(0x1234));  // the reserved word is written as 0
+  bytes.replace(84, 2, wordBytes(0x1234));  // the reserved word is written as 0
   givenFile("HDR.KTL", bytes + zeros(20));
   ASSERT_TRUE(loadSlFile(false));
   autoNumberFlag = 0;
@@ -356,17 +354,17 @@ TEST_F(SlFileTest, WriteSetsTheHeaderWordsFromTheOpenFilesState) {
   console::pendingChanges = true;
   ASSERT_EQ(writeSlFile(currentFullName()), 0);
   const std::string out = dir.read("HDR.KTL");
-  EXPECT_EQ(out.substr(80, 2), word(0));
-  EXPECT_EQ(out.substr(84, 2), word(0));
-  EXPECT_EQ(out.substr(kRecordSize + 84, 2), word(9));
-  EXPECT_EQ(out.substr(2 * kRecordSize + 84, 2), word(12));
+  EXPECT_EQ(out.substr(80, 2), wordBytes(0));
+  EXPECT_EQ(out.substr(84, 2), wordBytes(0));
+  EXPECT_EQ(out.substr(kRecordSize + 84, 2), wordBytes(9));
+  EXPECT_EQ(out.substr(2 * kRecordSize + 84, 2), wordBytes(12));
   EXPECT_EQ(recordOf(out, 4), recordOf(bytes, 4));
   EXPECT_FALSE(console::pendingChanges);
 }
 
 TEST_F(SlFileTest, ASaveAfterDeletingItemsIsShorterBy128BytesPerItem) {
   std::string items;
-  for (int i = 1; i <= 6; ++i) items += record({{0, std::to_string(i)}});
+  for (int i = 1; i <= 6; ++i) items += rawRecord({{0, std::to_string(i)}});
   givenFile("DEL.KTL", header(0, 4, 3) + items);
   ASSERT_TRUE(loadSlFile(false));
   removeEntry(5);  // item 2
@@ -383,7 +381,7 @@ TEST_F(SlFileTest, ASaveAfterDeletingItemsIsShorterBy128BytesPerItem) {
 }
 
 TEST_F(SlFileTest, InsertBlankAndRemoveEntryKeepTheTableOneLongerThanN) {
-  givenFile("INS.KTL", header(0, 4, 3) + record({{0, "1"}}) + record({{0, "2"}}));
+  givenFile("INS.KTL", header(0, 4, 3) + rawRecord({{0, "1"}}) + rawRecord({{0, "2"}}));
   ASSERT_TRUE(loadSlFile(false));
   insertBlank(5);  // between the two items
   insertBlank(7);  // at the new-item slot: after the last item
@@ -415,9 +413,9 @@ TEST_F(SlFileTest, TheTableDoesNotGrowPastTheLargestRecordCount) {
 }
 
 TEST_F(SlFileTest, WriteViewPositionRewritesOnlyRecords2And3) {
-  std::string bytes = header(1, 4, 3) + record({{0, "1"}}) + record({{0, "2"}});
+  std::string bytes = header(1, 4, 3) + rawRecord({{0, "1"}}) + rawRecord({{0, "2"}});
   std::string items;
-  for (int i = 0; i < 20; ++i) items += record({{0, std::to_string(i)}});
+  for (int i = 0; i < 20; ++i) items += rawRecord({{0, std::to_string(i)}});
   bytes += items;
   givenFile("VIEW.KTL", bytes);
   ASSERT_TRUE(loadSlFile(false));
@@ -426,8 +424,8 @@ TEST_F(SlFileTest, WriteViewPositionRewritesOnlyRecords2And3) {
   autoNumberFlag = 0;
   writeViewPosition(7, 11);
   std::string expected = bytes;
-  expected.replace(kRecordSize + 84, 2, word(7));
-  expected.replace(2 * kRecordSize + 84, 2, word(11));
+  expected.replace(kRecordSize + 84, 2, wordBytes(7));
+  expected.replace(2 * kRecordSize + 84, 2, wordBytes(11));
   EXPECT_EQ(dir.read("VIEW.KTL"), expected);
   EXPECT_EQ(getWord(ItemTable[1], 84), 7);
   EXPECT_EQ(getWord(ItemTable[2], 84), 11);
@@ -458,7 +456,7 @@ TEST_F(SlFileTest, ReopenTakesNFromTheFileAndCreatesNothing) {
 }
 
 TEST_F(SlFileTest, SaveAsToAnotherNameLeavesTheCurrentFileAsItWas) {
-  const std::string original = header(0, 4, 3) + record({{0, "1"}});
+  const std::string original = header(0, 4, 3) + rawRecord({{0, "1"}});
   givenFile("CUR.KTL", original);
   ASSERT_TRUE(loadSlFile(false));
   insertBlank(5);

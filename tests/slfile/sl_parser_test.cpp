@@ -4,21 +4,20 @@
 #include <string>
 
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 
 namespace torvik::slfile {
 namespace {
 
-std::string word(int value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
+using testing::wordBytes;
 
 // n records, each filled with its own number, the view words set.
 std::string records(int n, int top = 4, int row = 3) {
   std::string bytes;
   for (int k = 0; k < n; ++k) bytes += std::string(kRecordSize, static_cast<char>('A' + k % 26));
   if (n >= 3) {
-    bytes.replace(kRecordSize + 84, 2, word(top));
-    bytes.replace(2 * kRecordSize + 84, 2, word(row));
+    bytes.replace(kRecordSize + 84, 2, wordBytes(top));
+    bytes.replace(2 * kRecordSize + 84, 2, wordBytes(row));
   }
   return bytes;
 }
@@ -52,7 +51,7 @@ TEST(SlParser, SizesThatAreNoSlFileAreRefused) {
 
 TEST(SlParser, TheTableIsTheRecordsAndABlankSlot) {
   std::string bytes = records(6);
-  bytes.replace(80, 2, word(1));
+  bytes.replace(80, 2, wordBytes(1));
   ParsedSl parsed;
   ASSERT_EQ(parseSlFile(bytes + "tail", parsed), SlRefusal::None);
   ASSERT_EQ(parsed.recordCount, 6);
@@ -61,7 +60,7 @@ TEST(SlParser, TheTableIsTheRecordsAndABlankSlot) {
     EXPECT_EQ(std::string(parsed.table[k].begin(), parsed.table[k].end()), bytes.substr(k * 128, 128));
   EXPECT_EQ(parsed.table[6], Record{});
   EXPECT_EQ(parsed.autoNumbered, 1);
-  EXPECT_EQ(encodeSlFile(parsed.table, 6, 1, 4, 3), bytes.replace(84, 2, word(0)))
+  EXPECT_EQ(encodeSlFile(parsed.table, 6, 1, 4, 3), bytes.replace(84, 2, wordBytes(0)))
       << "encoding gives the bytes back, the reserved word written as 0";
 }
 
@@ -91,10 +90,10 @@ TEST(SlParser, EncodingPutsTheHeaderWordsIntoTheBytesOnly) {
   const auto table = parsed.table;
   const std::string out = encodeSlFile(parsed.table, 5, -2, 300, 12);
   ASSERT_EQ(out.size(), 5u * 128);
-  EXPECT_EQ(out.substr(80, 2), word(-2));
-  EXPECT_EQ(out.substr(84, 2), word(0));
-  EXPECT_EQ(out.substr(128 + 84, 2), word(300));
-  EXPECT_EQ(out.substr(256 + 84, 2), word(12));
+  EXPECT_EQ(out.substr(80, 2), wordBytes(-2));
+  EXPECT_EQ(out.substr(84, 2), wordBytes(0));
+  EXPECT_EQ(out.substr(128 + 84, 2), wordBytes(300));
+  EXPECT_EQ(out.substr(256 + 84, 2), wordBytes(12));
   EXPECT_EQ(parsed.table, table) << "the table is not touched";
   EXPECT_EQ(encodeSlFile(parsed.table, 2, 1, 1, 1).size(), 2u * 128) << "fewer records";
   EXPECT_EQ(encodeSlFile(parsed.table, 99, 0, 4, 3).size(), 6u * 128) << "never past the table";

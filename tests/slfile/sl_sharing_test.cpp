@@ -19,36 +19,24 @@
 #include "platform/posix/posix_files.h"
 #include "platform/services.h"
 #include "slfile/item_table.h"
+#include "tests/support/sl_builder.h"
 #include "tests/support/test_env.h"
 
 namespace torvik::slfile {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> allNames(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(directory)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string word(int value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
+using testing::namesIn;
+using testing::rawRecord;
+using testing::wordBytes;
 
 // Four header records with a title and an in-bounds view position, then the items.
 std::string slBytes(int items, const std::string& title = "Bench Kit") {
-  std::string h(4 * kRecordSize, '\0');
-  h.replace(kRecordSize + 17, title.size(), title);
-  h.replace(kRecordSize + 84, 2, word(4));
-  h.replace(2 * kRecordSize + 84, 2, word(3));
+  std::string h = rawRecord({}) + rawRecord({{17, title}, {84, wordBytes(4)}}) +
+                  rawRecord({{84, wordBytes(3)}}) + rawRecord({});
   for (int i = 1; i <= items; ++i) {
-    std::string r(kRecordSize, '\0');
     const std::string n = std::to_string(i);
-    r.replace(0, n.size(), n);
-    r.replace(17, 4 + n.size(), "Tool" + n);
-    h += r;
+    h += rawRecord({{0, n}, {17, "Tool" + n}});
   }
   return h;
 }
@@ -109,7 +97,7 @@ TEST_F(SlSharing, ASecondProgramCannotOpenTheFileAndIsToldWhoHasIt) {
   EXPECT_FALSE(currentFileLoaded());
   EXPECT_EQ(dir.read("KIT.KTL"), slBytes(2)) << "nothing written";
   EXPECT_EQ(dir.read(".KIT.KTL.lock"), lockRecord) << "nor the holder's lock file";
-  EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL"}));
 
   other.unlock(theirs);
   ASSERT_TRUE(loadSlFile(true)) << "once the other program left, the file opens";
@@ -146,7 +134,7 @@ TEST_F(SlSharing, TheLockIsHeldFromTheLoadUntilTheRelease) {
   releaseCurrentFile();
   EXPECT_TRUE(freeForAnother("TWO.KTL"));
   EXPECT_FALSE(currentFileLoaded());
-  EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{"ONE.KTL", "SHORT.KTL", "TWO.KTL"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"ONE.KTL", "SHORT.KTL", "TWO.KTL"}));
 }
 
 TEST_F(SlSharing, LoadingRemovesTheTemporariesOfSavesThatWereKilled) {
@@ -164,7 +152,7 @@ TEST_F(SlSharing, LoadingRemovesTheTemporariesOfSavesThatWereKilled) {
   ASSERT_EQ(::fcntl(live, F_OFD_SETLK, &fl), 0);
 
   ASSERT_TRUE(loadSlFile(false));
-  EXPECT_EQ(allNames(dir.path()),
+  EXPECT_EQ(namesIn(dir.path()),
             (std::vector<std::string>{".KIT.KTL.lock", ".KIT.KTL.tmp-1-live00",
                                       ".OTHER.KTL.tmp-424242-Ab3dE9", "KIT.KTL"}));
   ::close(live);
@@ -206,8 +194,8 @@ TEST_F(SlSharing, TheViewPositionPatchesOnlyItsTwoWords) {
   ASSERT_EQ(other.replaceFile(dir.file("KIT.KTL"), theirs), 0);
   writeViewPosition(5, 4);
   std::string expected = theirs;
-  expected.replace(kRecordSize + 84, 2, word(5));
-  expected.replace(2 * kRecordSize + 84, 2, word(4));
+  expected.replace(kRecordSize + 84, 2, wordBytes(5));
+  expected.replace(2 * kRecordSize + 84, 2, wordBytes(4));
   EXPECT_EQ(dir.read("KIT.KTL"), expected);
 }
 
@@ -259,7 +247,7 @@ TEST_F(SlSharing, TheRescueFileHoldsTheTableAndWhatWasTypedIntoTheSlot) {
   const std::string saved = dir.read("KIT.SAV");
   ASSERT_EQ(saved.size(), 7u * kRecordSize);
   EXPECT_EQ(saved.substr(6 * kRecordSize + 17, 4), "Half");
-  EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL", "KIT.SAV"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{".KIT.KTL.lock", "KIT.KTL", "KIT.SAV"}));
 }
 
 // Today a kill during a save leaves its temporary for ever. The saves of a largest file
@@ -294,12 +282,12 @@ TEST_F(SlSharing, KilledDuringSavesTheFileIsAlwaysOldOrNewAndNothingIsLeft) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
     const std::string now = dir.read("BIG.KTL");
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": a torn file of " << now.size();
-    for (const auto& name : allNames(dir.path())) leftBehind += name.rfind(".BIG.KTL.tmp-", 0) == 0;
+    for (const auto& name : namesIn(dir.path())) leftBehind += name.rfind(".BIG.KTL.tmp-", 0) == 0;
   }
   EXPECT_GT(leftBehind, 0) << "no save was caught half-way";
   ASSERT_TRUE(loadSlFile(false));
   releaseCurrentFile();
-  EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"BIG.KTL"});
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"BIG.KTL"});
 }
 
 }  // namespace

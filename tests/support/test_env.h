@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "platform/headless/faulty_files.h"
 #include "platform/headless/headless_console.h"
 #include "platform/services.h"
@@ -39,6 +40,24 @@ class HeadlessTest : public ::testing::Test {
   TempDir dir;
 };
 
+// A headless test on a console of its own kind (keys as a person types them, scripted
+// steps between keys), installed and initialised in place of `con`.
+template <class Console>
+class WithConsole : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    platform::services().console = &tty;
+    console::InitConsole(console::masterRecord);
+    console::ClearScreen();
+  }
+  void TearDown() override {
+    platform::services().console = &con;
+    HeadlessTest::TearDown();
+  }
+  Console tty;
+};
+
 // A fixture whose file service can be told to fail (disk full, refused operations).
 template <class Base>
 class WithFileFaults : public Base {
@@ -57,10 +76,15 @@ class WithFileFaults : public Base {
 // A whole screen as HeadlessConsole::toString() gives it, from its lines as UTF-8 text;
 // lines shorter than 80 columns are padded with blanks.
 std::string screenOf(const std::vector<std::string>& lines);
+// A text (such as "▀") n times over, for the lines of expected screens.
+std::string repeated(const std::string& text, int n);
 
 // The hidden lock file of a loaded SL (".NAME.KTL.lock"): there while the SL is loaded,
 // so listings of what a save left behind pass over it.
 bool isLockFileName(const std::string& name);
+
+// The names in a directory, sorted.
+std::vector<std::string> namesIn(const std::string& directory);
 
 // Reads a whole file (test side, no platform service).
 std::string readBytes(const std::string& path);
